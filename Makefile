@@ -1,0 +1,36 @@
+# Stunt Drive: `make run` plays the game, `make test` builds and runs every test.
+# Both install the Debian packages the project needs first (tools/install-deps is idempotent).
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps release asan fuzz run test fuzz-run bench clean
+
+deps:
+	@bash tools/install-deps
+
+release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+# Windowed where there is a display, the headless autopilot demo where there is none.
+run: release
+	@./build/release/stuntdrive $(ARGS)
+
+# Unit and script tests under ASan+UBSan, then a short bounded fuzz run of the scene loader.
+test: release asan fuzz
+	@ctest --preset asan -j $(JOBS)
+	@bash tools/fuzz-scene-loader 30
+
+bench: release
+	@bash tools/run-benchmarks
+
+clean:
+	rm -rf build

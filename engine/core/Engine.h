@@ -1,0 +1,166 @@
+#pragma once
+// The engine: one per run. Owns the objects, the current scene and its physics world, time and the
+// scheduler, the save store, input, audio, the platform services, the log and the journal, and the
+// components' global services. Engine::frame runs one frame in the order of Lifecycle.h.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Journal.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Registry.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+
+namespace sd {
+
+class Engine;
+
+// A global service of a component (ad mediation, store, notifications...): one per engine, made on
+// first use, ticked once per frame after the timed sequences, told of scene changes.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual void tick(Engine& engine) {}
+    virtual void sceneChanged(Engine& engine) {}
+};
+
+struct EngineOptions {
+    std::filesystem::path contentDir;  // empty: the source tree's content/
+    std::filesystem::path dataDir;     // save store directory; empty: memory only
+    bool headless = true;
+    bool echoLog = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineOptions& options() const { return options_; }
+    const std::filesystem::path& contentDir() const { return options_.contentDir; }
+
+    // Loads the first scene now (its objects wake); false with a log line when it cannot be loaded.
+    bool start(std::string_view firstScene);
+    // Loads a scene from text (tests): replaces the current scene now. False with `error` set.
+    bool loadSceneText(std::string_view json, SceneError* error = nullptr, std::string_view label = "test");
+    // Runs one frame of `frameSeconds` (see Lifecycle.h).
+    void frame(float frameSeconds);
+    // Commits the store and ends the scene (onDisable/onDestroy) and the persistent objects.
+    void shutdown();
+
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Scenes& scenes() { return scenes_; }
+    Prefs& prefs() { return *prefs_; }
+    Log& log() { return log_; }
+    Journal& journal() { return journal_; }
+    Input& input() { return input_; }
+    Platform& platform() { return platform_; }
+    AudioDevice& audio() { return *audio_; }
+    void setAudioDevice(std::unique_ptr<AudioDevice> device);
+    PhysicsWorld& physics() { return *physics_; }
+    Registry& registry() { return Registry::global(); }
+    ObjectPool& pool() { return pool_; }
+
+    // Objects ------------------------------------------------------------------------------------
+    // A new empty object in the current scene, live at once (active).
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // A copy of `source` and its descendants, live at once (wake/enable now when active).
+    SceneObject& instantiate(const SceneObject& source, SceneObject* parent = nullptr);
+    // Destroys the object and its descendants at the end of the frame.
+    void destroy(SceneObject& object);
+    // Moves a root object to the persistent root: it survives scene changes.
+    void dontDestroyOnLoad(SceneObject& object);
+
+    // Look-ups over the current scene and the persistent objects.
+    SceneObject* find(std::string_view name) const;          // active objects only
+    SceneObject* findByName(std::string_view name) const;    // active or not
+    SceneObject* findWithTag(std::string_view tag) const;    // active objects only
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The first behaviour of the class on an active object (script runner: `call Class.method`).
+    Behaviour* findBehaviour(std::string_view className, bool activeOnly = true) const;
+    std::vector<Behaviour*> findBehaviours(std::string_view className, bool activeOnly = true) const;
+    template <class T> T* findBehaviour(bool activeOnly = true) const {
+        return dynamic_cast<T*>(findBehaviour(T::kClassName, activeOnly));
+    }
+    // Every live object (current scene and persistent), in slot order.
+    std::vector<SceneObject*> allObjects() const;
+    std::vector<SceneObject*> rootObjects() const;
+
+    std::uint32_t currentSceneSerial() const { return sceneSerial_; }
+    static constexpr std::uint32_t kPersistentScene = 1;
+
+    // Services -----------------------------------------------------------------------------------
+    template <class S>
+    S& service() {
+        auto it = services_.find(std::type_index(typeid(S)));
+        if (it == services_.end())
+            it = services_.emplace(std::type_index(typeid(S)), std::make_unique<S>(*this)).first;
+        return static_cast<S&>(*it->second);
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Hooks for SceneObject and Behaviour (engine side) -----------------------------------------
+    void activationChanged(SceneObject& object);  // after setActive / setParent
+    void behaviourEnabledChanged(Behaviour& b, bool enabled);
+    void behaviourAdded(SceneObject& object, Behaviour& b);
+    bool live(const SceneObject& object) const;   // the object's scene is running
+
+private:
+    void applySceneChange();
+    bool replaceScene(std::shared_ptr<const SceneData> data);
+    void endScene();
+    void makeLive(const std::vector<SceneObject*>& roots);
+    void wakeTree(SceneObject& object);
+    void disableTree(SceneObject& object);
+    void runStarts();
+    void fixedSteps();
+    void deliverPhysicsEvents();
+    void flushDestroys();
+    void destroyNow(SceneObject& object);
+    template <class F> void forEachActiveBehaviour(F&& f);
+
+    EngineOptions options_;
+    Log log_;
+    Journal journal_;
+    Time time_;
+    Scheduler scheduler_;
+    Scenes scenes_;
+    Input input_;
+    Platform platform_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<Prefs> prefs_;
+    ObjectPool pool_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    std::vector<ObjectRef> pendingDestroy_;
+    std::shared_ptr<const SceneData> asyncReady_;
+    std::uint32_t sceneSerial_ = 0;
+    std::uint32_t nextSceneSerial_ = 2;
+    double fixedAccumulator_ = 0;
+    bool inFrame_ = false;
+};
+
+}  // namespace sd

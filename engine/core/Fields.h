@@ -1,0 +1,124 @@
+#pragma once
+// The field list of a behaviour or record: describe(Fields&) names each field once, in declaration
+// order. The scene loader binds scene data through it, the inspector and the script runner print
+// through it, and copies of templates are made through it.
+//
+//   void describe(sd::Fields& f) override {
+//       f.field("pauseMenu", pauseMenu);      // ObjectRef
+//       f.field("timeRemaning", timeRemaning); // TextRef
+//       f.field("levels", levels);            // std::vector<LevelInfo> (a record with describe)
+//       f.field("mytime", mytime);            // float
+//       f.slot("instance", instance);         // static instance slot: printed, never bound
+//   }
+#include <concepts>
+#include <functional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Ui.h"
+
+namespace sd {
+
+// What a reference field's target must carry.
+enum class RefKind { Object, Transform, Text, Image, Button, Toggle, Camera, MeshFilter, AudioSource, RigidBody, Behaviour };
+const char* refKindName(RefKind k);
+
+template <class C> constexpr RefKind refKindOf();
+template <> constexpr RefKind refKindOf<SceneObject>() { return RefKind::Object; }
+template <> constexpr RefKind refKindOf<Transform>() { return RefKind::Transform; }
+template <> constexpr RefKind refKindOf<Text>() { return RefKind::Text; }
+template <> constexpr RefKind refKindOf<Image>() { return RefKind::Image; }
+template <> constexpr RefKind refKindOf<Button>() { return RefKind::Button; }
+template <> constexpr RefKind refKindOf<Toggle>() { return RefKind::Toggle; }
+template <> constexpr RefKind refKindOf<Camera>() { return RefKind::Camera; }
+template <> constexpr RefKind refKindOf<MeshFilter>() { return RefKind::MeshFilter; }
+template <> constexpr RefKind refKindOf<AudioSource>() { return RefKind::AudioSource; }
+template <> constexpr RefKind refKindOf<RigidBody>() { return RefKind::RigidBody; }
+
+class Fields;
+template <class R>
+concept Record = requires(R r, Fields& f) { r.describe(f); } && !std::is_pointer_v<R>;
+
+class Fields {
+public:
+    virtual ~Fields() = default;
+
+    // A null name means "the element itself" (inside an array).
+    virtual void field(const char* name, int& v) = 0;
+    virtual void field(const char* name, float& v) = 0;
+    virtual void field(const char* name, bool& v) = 0;
+    virtual void field(const char* name, std::string& v) = 0;
+    virtual void field(const char* name, Vec2& v) = 0;
+    virtual void field(const char* name, Vec3& v) = 0;
+    virtual void field(const char* name, Colour& v) = 0;
+    virtual void field(const char* name, AudioClip& v) = 0;
+    virtual void field(const char* name, Curve& v) = 0;
+    // An enumeration stored as its index; scene data names the value (or gives the index).
+    virtual void enumeration(const char* name, int& v, std::span<const char* const> names) = 0;
+    // A reference to an object; `kind` says what the object must carry, `className` names the
+    // behaviour class for RefKind::Behaviour.
+    virtual void reference(const char* name, ObjectRef& v, RefKind kind, const char* className = nullptr) = 0;
+    // An array: `resize` sets the element count, `element(f, i)` describes element i into f.
+    virtual void array(const char* name, std::size_t size, const std::function<void(std::size_t)>& resize,
+                       const std::function<void(Fields&, std::size_t)>& element) = 0;
+    // A plain record (nested fields).
+    virtual void record(const char* name, const std::function<void(Fields&)>& describe) = 0;
+    // A static instance slot: shown by the inspector and the script runner, never bound from data.
+    virtual void staticSlot(const char* name, ObjectRef held) {}
+
+    // Typed conveniences ---------------------------------------------------------------------
+    void field(const char* name, ObjectRef& r) { reference(name, r, RefKind::Object); }
+    template <class C>
+    void field(const char* name, CompRef<C>& r) {
+        ObjectRef o = r.object();
+        reference(name, o, refKindOf<C>());
+        r = CompRef<C>(o);
+    }
+    template <class T>
+    void field(const char* name, BehaviourRef<T>& r);  // defined below (needs SceneObject)
+    template <class E>
+        requires std::is_enum_v<E>
+    void field(const char* name, E& v, std::span<const char* const> names) {
+        int i = int(v);
+        enumeration(name, i, names);
+        v = E(i);
+    }
+    template <Record R>
+    void field(const char* name, R& r) {
+        record(name, [&r](Fields& f) { r.describe(f); });
+    }
+    template <class T>
+    void field(const char* name, std::vector<T>& v) {
+        array(name, v.size(), [&v](std::size_t n) { v.resize(n); },
+              [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
+    }
+    template <class T, std::size_t N>
+    void field(const char* name, T (&v)[N]) {
+        array(name, N, [](std::size_t) {}, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
+    }
+    template <class T>
+    void slot(const char* name, const BehaviourRef<T>& held) { staticSlot(name, held.object()); }
+    void slot(const char* name, ObjectRef held) { staticSlot(name, held); }
+};
+
+}  // namespace sd
+
+#include "engine/core/SceneObject.h"
+
+namespace sd {
+
+template <class T>
+void Fields::field(const char* name, BehaviourRef<T>& r) {
+    ObjectRef o = r.object();
+    reference(name, o, RefKind::Behaviour, T::kClassName);
+    SceneObject* obj = o.get();
+    r = BehaviourRef<T>(obj ? obj->template get<T>() : nullptr);
+}
+
+}  // namespace sd

@@ -1,0 +1,124 @@
+#pragma once
+// Physics as components on scene objects plus one world per scene (Bullet underneath, hidden in
+// PhysicsWorld.cpp). The engine steps the world at the fixed step from scaled time, then delivers
+// trigger-enter and collision-enter events on the main thread, once per new contact pair.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace sd {
+
+class Mesh;
+class SceneObject;
+
+enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+
+struct Collider {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center{0, 0, 0};     // offset in the object's space
+    Vec3 size{1, 1, 1};       // box
+    float radius = 0.5f;      // sphere, capsule
+    float height = 2.0f;      // capsule, along Y
+    bool isTrigger = false;
+    float friction = 0.6f;
+    float restitution = 0.0f;
+    // Mesh collider: the mesh of the object's MeshFilter (or this one when set). Rebuilt when the
+    // mesh's version changes (the dent model) on the next physics step, or at once via rebuild().
+    std::shared_ptr<Mesh> mesh;
+    bool convex = false;
+};
+
+class RigidBody {
+public:
+    float mass = 1;
+    bool isKinematic = false;
+    bool useGravity = true;
+    float drag = 0;
+    float angularDrag = 0.05f;
+
+    Vec3 velocity() const;
+    void setVelocity(const Vec3& v);
+    Vec3 angularVelocity() const;
+    void setAngularVelocity(const Vec3& v);
+    void addForce(const Vec3& force);           // newtons, world space, applied at the next step
+    void addImpulse(const Vec3& impulse);
+    void addTorque(const Vec3& torque);
+    void wakeUp();
+    // The engine's opaque link to the physics world's body (null while the object is outside a world).
+    void* native = nullptr;
+
+private:
+    // Values set before the body enters its world are kept here.
+    Vec3 pendingVelocity_{0, 0, 0};
+    Vec3 pendingAngular_{0, 0, 0};
+    friend class PhysicsWorld;
+};
+
+struct ContactPoint {
+    Vec3 point;
+    Vec3 normal;  // pointing from the other object toward this one
+    float separation = 0;
+};
+
+// What a behaviour receives in its collision-enter step.
+struct Collision {
+    ObjectRef other;                    // the object hit
+    std::vector<ContactPoint> contacts; // first manifold's points; contacts[0] is the first contact
+    Vec3 relativeVelocity{0, 0, 0};     // this body's velocity minus the other's, at first contact
+};
+
+struct RaycastHit {
+    ObjectRef object;
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 0, 0};
+    float distance = 0;
+};
+
+// One raw event from a step: `a` and `b` started touching (trigger: either is a trigger).
+struct PhysicsEvent {
+    ObjectRef a, b;
+    bool trigger = false;
+    Collision forA;  // collision data as seen by a (other = b)
+    Collision forB;  // as seen by b (other = a)
+};
+
+// Opaque world: created by the engine for each scene.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Objects with a Collider and/or RigidBody enter the world while active in the hierarchy.
+    // A collider on an object without a RigidBody joins the nearest ancestor's RigidBody as part
+    // of a compound body; otherwise it is static (moved only by its transform, as kinematic).
+    void add(SceneObject& object);
+    void remove(SceneObject& object);
+    bool contains(const SceneObject& object) const;
+    void rebuildCollider(SceneObject& object);  // mesh edited: rebuild its shape now
+
+    // Step at the fixed step: reads transforms changed by code (teleport), steps, writes dynamic
+    // bodies' poses back to their transforms, and collects new contacts.
+    void step(float dt);
+    std::vector<PhysicsEvent> takeEvents();
+
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
+                 bool hitTriggers = false) const;
+    void setGravity(const Vec3& g);
+    Vec3 gravity() const;
+
+    // For the vehicle component: the native world (a btDiscreteDynamicsWorld*), and the native body of
+    // an object that has a RigidBody in this world (a btRigidBody*), or null.
+    void* nativeWorld() const;
+    void* nativeBody(const SceneObject& object) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sd

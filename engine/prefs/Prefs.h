@@ -1,0 +1,61 @@
+#pragma once
+// The save store: 32-bit integers, 32-bit floats and strings under case-sensitive string keys.
+//
+// Reads are served from memory. Writes are visible to every later read at once and are committed
+// to SQLite (WAL, synchronous=NORMAL) in one transaction per frame by the engine, and at scene
+// change and quit, so a crash or kill loses at most the current frame's writes.
+//
+// One type per key: a write replaces the key's value and its type. A read of a key that holds
+// another type returns the read's default (0, 0.0, "" or the given default), as if absent; it is
+// never converted.
+//
+// The store file is prefs.sqlite in the data directory. A file that fails to open or fails its
+// quick_check is moved aside (prefs.sqlite.corrupt-<n>) with a log line and a fresh store is used.
+// A failed commit (disk full, read-only directory) is logged once; the values stay in memory and the
+// next commit retries.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace sd {
+
+class Log;
+
+class Prefs {
+public:
+    using Value = std::variant<std::int32_t, float, std::string>;
+
+    // Opens (or creates) the store in `dir`. An empty `dir` keeps everything in memory only.
+    Prefs(const std::filesystem::path& dir, Log& log);
+    ~Prefs();  // commits
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    std::int32_t getInt(std::string_view key, std::int32_t def = 0) const;
+    float getFloat(std::string_view key, float def = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+    void setInt(std::string_view key, std::int32_t value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    // For tests and tools (the game never asks): whether a key is present, and its value.
+    bool has(std::string_view key) const;
+    const Value* find(std::string_view key) const;
+    std::size_t size() const;
+
+    // Writes the pending changes in one transaction. Returns true when nothing is left pending.
+    bool commit();
+    bool dirty() const;
+    std::filesystem::path file() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sd

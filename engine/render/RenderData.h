@@ -1,0 +1,80 @@
+#pragma once
+// What the renderer draws, as data: meshes (editable; the dent model moves their vertices), mesh
+// filters and renderers, cameras with per-layer cull distances, the sun. Headless nothing is drawn.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Ui.h"
+
+namespace sd {
+
+struct Bounds {
+    Vec3 min{0, 0, 0};
+    Vec3 max{0, 0, 0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<Colour> colours;          // optional, per vertex
+    std::vector<std::uint32_t> indices;   // triangles
+
+    void recalculateBounds();
+    void recalculateNormals();
+    const Bounds& bounds() const { return bounds_; }
+    // Bumped whenever the vertices change, so the renderer re-uploads and colliders rebuild.
+    std::uint64_t version() const { return version_; }
+    void markChanged() { ++version_; }
+
+private:
+    Bounds bounds_;
+    std::uint64_t version_ = 1;
+};
+
+struct MeshFilter {
+    std::shared_ptr<Mesh> mesh;  // shared between copies until a copy edits it (see makeUnique)
+    // Gives this filter its own copy of the mesh (done before the dent model edits a body).
+    Mesh& makeUnique();
+};
+
+struct MeshRenderer {
+    Colour colour{0.8f, 0.8f, 0.8f, 1};
+    bool enabled = true;
+    bool castShadows = true;
+};
+
+struct Camera {
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    // Per render layer: objects on layer i farther than layerCullDistances[i] are not drawn
+    // (0 = use the far clip).
+    std::array<float, 32> layerCullDistances{};
+    int depth = 0;  // higher draws later (on top)
+    bool enabled = true;
+    Colour background{0.45f, 0.62f, 0.85f, 1};
+};
+
+struct Light {
+    Colour colour{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    float ambient = 0.35f;
+};
+
+// Procedural shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
+std::shared_ptr<Mesh> makeBoxMesh(const Vec3& size);
+std::shared_ptr<Mesh> makeRampMesh(const Vec3& size);      // wedge rising toward +Z
+std::shared_ptr<Mesh> makeCylinderMesh(float radius, float height, int segments = 16);  // axis Y
+std::shared_ptr<Mesh> makeSphereMesh(float radius, int segments = 12);
+std::shared_ptr<Mesh> makePlaneMesh(const Vec2& size, int subdivisions = 1);  // in XZ, facing +Y
+std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size);  // null if unknown
+
+}  // namespace sd

@@ -1,0 +1,77 @@
+#pragma once
+// On-screen interface as data: rectangles laid out in the 800 x 480 design space, texts, images,
+// buttons and toggles. The windowed runtime draws and hit-tests them; headless, a test presses a
+// button with press() exactly as a click would.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+namespace sd {
+
+class Engine;
+
+inline constexpr float kDesignWidth = 800.0f;
+inline constexpr float kDesignHeight = 480.0f;
+
+// A rectangle on screen. `anchor` is the point of the screen (0..1 each way, 0,0 = bottom left) the
+// rectangle is placed from, `pivot` the point of the rectangle (0..1) placed there, `offset` design
+// pixels from the anchor, `size` design pixels. Children of a UI object lay out inside their parent.
+struct UiRect {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset{0, 0};
+    Vec2 size{100, 30};
+    bool stretch = false;  // fill the parent rectangle (offset and size ignored)
+};
+
+struct Colour {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct Text {
+    std::string text;
+    float fontSize = 20;  // design pixels
+    Colour colour{1, 1, 1, 1};
+    TextAlign align = TextAlign::Center;
+};
+
+struct Image {
+    Colour colour{0, 0, 0, 0.6f};
+};
+
+// A call of a behaviour's public method by name, bound in scene data: on `target`'s behaviour of
+// class `className`, method `method`, with an optional argument given as text.
+struct MethodBinding {
+    ObjectRef target;
+    std::string className;
+    std::string method;
+    std::string arg;
+    bool hasArg = false;
+};
+
+struct Button {
+    std::vector<MethodBinding> onClick;
+    bool interactable = true;
+    // Held state for touch-style controls (the on-screen pedals): true while the pointer holds it.
+    bool held = false;
+    bool hovered = false;
+    std::string label;  // convenience: the text drawn on the button when it has no Text of its own
+};
+
+struct Toggle {
+    bool isOn = false;
+    bool interactable = true;
+    // Each binding is called with "true" or "false" as its argument when the value changes.
+    std::vector<MethodBinding> onValueChanged;
+};
+
+// Invokes bindings through the engine's registry. Returns false (and logs) when a binding cannot be
+// resolved: the target is gone, has no behaviour of that class, or the class has no such method.
+bool invokeBinding(Engine& engine, const MethodBinding& binding, const std::string* argOverride = nullptr);
+
+}  // namespace sd
