@@ -1,0 +1,37 @@
+#pragma once
+// What a run shows the player between frames. Headless there is none; the windowed runtime
+// (engine/platform/window/) opens an SDL2 window with OpenGL and draws each frame.
+#include <memory>
+#include <string>
+
+namespace sd {
+
+class Engine;
+
+struct WindowOptions {
+    int width = 800;
+    int height = 480;
+    bool fullscreen = false;  // desktop fullscreen
+    bool vsync = true;
+    std::string screenshotFile;  // write a PNG of the window ...
+    float screenshotAfter = 0;   // ... after this many seconds of real time, then ask to quit
+    float maxFrameSeconds = 0.1f;  // frame-time cap, so a stall does not explode the physics
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Feeds window, keyboard, mouse and gamepad events into engine.input(); records a close request.
+    virtual void pollEvents(Engine& engine) = 0;
+    // Draws the current state of the engine's scene and interface and shows it.
+    virtual void present(Engine& engine) = 0;
+    // Seconds of real time since the previous call (display-paced, capped at maxFrameSeconds).
+    virtual float nextFrameSeconds() = 0;
+    virtual bool closeRequested() const = 0;
+};
+
+// Opens the window (null with a log line when no display or GL 3.3 context can be had).
+// Defined in the windowed runtime (library sd_window).
+std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptions& options);
+
+}  // namespace sd
