@@ -58,4 +58,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Where the store lives unless the command line names a data directory: $STUNTDRIVE_DATA_DIR when
+// set, else $XDG_DATA_HOME/<game>/, else $HOME/.local/share/<game>/. Empty when there is no home.
+std::filesystem::path defaultDataDir(std::string_view game);
+
 }  // namespace sd
