@@ -40,9 +40,12 @@ bool sameValue(std::int32_t a, std::int32_t b) { return a == b; }
 bool sameValue(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 bool sameValue(const std::string& a, std::string_view b) { return a == b; }
 
+// Lets the map be searched with a string_view, so that a read allocates nothing. Deliberately not
+// noexcept: libstdc++ then keeps each node's hash code, as it does for std::hash<std::string>, instead of
+// rehashing keys while it walks a bucket (which made reads twice as slow).
 struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 struct Entry {

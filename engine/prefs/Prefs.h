@@ -26,7 +26,7 @@ namespace sd {
 class Log;
 
 // Where the save store lives: $STUNTDRIVE_DATA_DIR if set, else $XDG_DATA_HOME/<game>/, else
-// $HOME/.local/share/<game>/.
+// $HOME/.local/share/<game>/ (empty, so memory only, when there is no home at all).
 std::filesystem::path defaultDataDir(std::string_view game);
 
 class Prefs {
@@ -61,9 +61,5 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// Where the store lives unless the command line names a data directory: $STUNTDRIVE_DATA_DIR when
-// set, else $XDG_DATA_HOME/<game>/, else $HOME/.local/share/<game>/. Empty when there is no home.
-std::filesystem::path defaultDataDir(std::string_view game);
 
 }  // namespace sd

@@ -165,6 +165,7 @@ TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
         }
     }
     ASSERT_TRUE(fs::exists(nested / "prefs.sqlite"));
+    EXPECT_EQ(readFile(nested / "prefs.sqlite").substr(18, 2), std::string("\2\2", 2)) << "the file is in WAL mode";
     Prefs prefs(nested, log);
     EXPECT_EQ(prefs.size(), std::size(stored));
     for (const Stored& s : stored) {
