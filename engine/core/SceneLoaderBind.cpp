@@ -52,7 +52,7 @@ bool normaliseContentPath(std::string_view in, std::string& out, std::string& er
         if (end == std::string_view::npos) end = in.size();
         std::string_view part = in.substr(start, end - start);
         if (part == "..") {
-            error = "must stay inside content/ (no \"..\")";
+            error = "must not climb out of its folder (no \"..\")";
             return false;
         }
         if (!part.empty() && part != ".") {
