@@ -19,15 +19,23 @@ struct Bounds {
     Vec3 size() const { return max - min; }
 };
 
+// Triangles are wound clockwise seen from their front (outside), so that the geometric normal
+// cross(b - a, c - a) points out of the surface in this left-handed world.
 class Mesh {
 public:
     std::string name;
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
-    std::vector<Colour> colours;          // optional, per vertex
+    // Optional, per vertex. The drawn colour is the vertex colour tinted by MeshRenderer::colour;
+    // a vertex colour's alpha says how much it is tinted (1 = fully, 0 = drawn as it is: glass,
+    // tyres and lamps of a car keep their own colour whatever the body paint).
+    std::vector<Colour> colours;
     std::vector<std::uint32_t> indices;   // triangles
 
+    // Both bump version(): call them after editing the vertices.
     void recalculateBounds();
+    // Area-weighted normals of the triangles meeting at each vertex (a triangle whose index is out of
+    // range is skipped).
     void recalculateNormals();
     const Bounds& bounds() const { return bounds_; }
     // Bumped whenever the vertices change, so the renderer re-uploads and colliders rebuild.
@@ -70,11 +78,24 @@ struct Light {
 };
 
 // Procedural shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
+// makeMeshByShape reads `size` per shape:
+//   "box", "ramp", "gate", "car", "sportscar", "pickup"   width (X), height (Y), length (Z)
+//   "cylinder"   diameter size.x, height size.y (axis Y)
+//   "sphere"     diameter size.x
+//   "plane"      size.x by size.z (XZ, facing +Y)
+//   "wheel"      tyre width size.x (axis X), diameter size.y
+// "gate" is a checkpoint arch: two posts and a striped banner across the top, open along Z.
+// The vehicle bodies fill their box; their paint is the renderer colour, glass and lamps are fixed.
 std::shared_ptr<Mesh> makeBoxMesh(const Vec3& size);
 std::shared_ptr<Mesh> makeRampMesh(const Vec3& size);      // wedge rising toward +Z
 std::shared_ptr<Mesh> makeCylinderMesh(float radius, float height, int segments = 16);  // axis Y
 std::shared_ptr<Mesh> makeSphereMesh(float radius, int segments = 12);
 std::shared_ptr<Mesh> makePlaneMesh(const Vec2& size, int subdivisions = 1);  // in XZ, facing +Y
+std::shared_ptr<Mesh> makeWheelMesh(float width, float diameter, int segments = 20);  // axis X
+std::shared_ptr<Mesh> makeGateMesh(const Vec3& size);
+enum class CarStyle { Hatch, Sports, Pickup };
+std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style = CarStyle::Hatch);
 std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size);  // null if unknown
+const std::vector<std::string>& meshShapeNames();  // the names makeMeshByShape knows, for error messages
 
 }  // namespace sd
