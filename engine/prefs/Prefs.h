@@ -26,7 +26,7 @@ namespace sd {
 class Log;
 
 // Where the save store lives: $STUNTDRIVE_DATA_DIR if set, else $XDG_DATA_HOME/<game>/, else
-// $HOME/.local/share/<game>/.
+// $HOME/.local/share/<game>/ (empty, so memory only, when there is no home at all).
 std::filesystem::path defaultDataDir(std::string_view game);
 
 class Prefs {
