@@ -178,8 +178,8 @@ protected:
 // A bad scene starts with a probe that would wake if anything were built before the error.
 std::string badScene(const std::string& objects, const std::string& extraTop = "") {
     return R"({ "scene": "Bad", )" + extraTop + R"( "objects": [ { "id": "probe", "name": "BadProbe",
-               "behaviours": [ { "class": "LoaderProbe" } ] }, { "id": "plain", "name": "Plain" }, )" +
-           objects + "] }";
+               "behaviours": [ { "class": "LoaderProbe" } ] }, { "id": "plain", "name": "Plain" } )" +
+           (objects.empty() ? "" : ", " + objects) + "] }";
 }
 
 struct BadCase {
@@ -515,7 +515,7 @@ TEST_F(SceneLoaderTest, SceneFilesLoadByNameAndAnIncludedFileIsReadOnce) {
 TEST_F(SceneLoaderTest, CopiesRemapInnerReferencesAndKeepOuterOnes) {
     SceneError error;
     ASSERT_TRUE(engine_->loadSceneText(R"({ "objects": [
-        { "id": "outside", "name": "Outside", "text": { "text": "far" } },
+        { "id": "outside", "name": "Outside", "text": { "text": "far" }, "behaviours": [ { "class": "LoaderTarget" } ] },
         { "id": "tmpl", "name": "Template", "button": { "onClick": [
             { "target": "#tmpl", "class": "LoaderProbe", "method": "Play", "arg": "1" },
             { "target": "#outside", "class": "LoaderTarget", "method": "Hello" } ] },
@@ -526,7 +526,6 @@ TEST_F(SceneLoaderTest, CopiesRemapInnerReferencesAndKeepOuterOnes) {
                                        &error))
         << error.describe();
     SceneObject* outside = engine_->findByName("Outside");
-    outside->addBehaviour("LoaderTarget");
     SceneObject* tmpl = engine_->findByName("Template");
     SceneObject* inner = engine_->findByName("Inner");
     const int wakes = LoaderProbe::wakes;
