@@ -158,7 +158,6 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
 }
 
 void Engine::endScene() {
-    if (sceneSerial_ == 0) return;
     std::vector<SceneObject*> roots;
     for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
         SceneObject* o = pool_.at(i);
