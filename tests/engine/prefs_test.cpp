@@ -1,7 +1,7 @@
 // The save store through a real SQLite file in a temporary directory.
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "tests/support/prefs_store_dir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,7 +22,7 @@ namespace sd {
 namespace {
 
 namespace fs = std::filesystem;
-using test::StoreDir;
+using test::TempDir;
 
 std::size_t linesContaining(const Log& log, std::string_view needle) {
     std::size_t n = 0;
@@ -69,7 +69,7 @@ TEST(PrefsValues, ReadsFollowTheTypeRuleInMemoryAndAfterReopen) {
     for (const ReadCase& c : kReadCases) {
         for (bool reopen : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (reopen ? ", reopened" : ", in memory"));
-            StoreDir dir;
+            TempDir dir;
             Log log;
             auto prefs = std::make_unique<Prefs>(dir.path(), log);
             c.write(*prefs);
@@ -89,7 +89,7 @@ TEST(PrefsValues, ReadsFollowTheTypeRuleInMemoryAndAfterReopen) {
 }
 
 TEST(PrefsValues, KeysAreCaseSensitive) {
-    StoreDir dir;
+    TempDir dir;
     Log log;
     {
         Prefs prefs(dir.path(), log);
@@ -116,7 +116,7 @@ TEST(PrefsValues, FloatsReadBackBitForBitAfterReopen) {
         std::bit_cast<float>(0x7fc01234u),  // quiet NaN with a payload
         std::bit_cast<float>(0xffa00001u),  // negative signalling NaN
     };
-    StoreDir dir;
+    TempDir dir;
     Log log;
     {
         Prefs prefs(dir.path(), log);
@@ -151,7 +151,7 @@ TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
         {std::string("nul\0key", 7), std::string("nul\0value", 9)},
         {"long", longText},
     };
-    StoreDir dir;
+    TempDir dir;
     const fs::path nested = dir.path() / "not" / "yet" / "there";
     Log log;
     {
@@ -178,7 +178,7 @@ TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
 }
 
 TEST(PrefsValues, DirtyTracksWritesThatChangeSomething) {
-    StoreDir dir;
+    TempDir dir;
     Log log;
     Prefs prefs(dir.path(), log);
     EXPECT_FALSE(prefs.dirty());
@@ -208,7 +208,7 @@ TEST(PrefsValues, EmptyDirectoryKeepsEverythingInMemory) {
 
 // A child process commits some frames, writes more without committing, and is killed with SIGKILL.
 TEST(PrefsCrash, CommittedFramesSurviveKill9) {
-    StoreDir dir;
+    TempDir dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -307,7 +307,7 @@ const DamageCase kDamageCases[] = {
 TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
     for (const DamageCase& c : kDamageCases) {
         SCOPED_TRACE(c.what);
-        StoreDir dir;
+        TempDir dir;
         c.make(dir.path());
         const fs::path file = dir.path() / "prefs.sqlite";
         const fs::path aside = dir.path() / "prefs.sqlite.corrupt-1";
@@ -335,7 +335,7 @@ TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
 }
 
 TEST(PrefsDamage, EachDamagedFileGetsItsOwnNumberWithItsWal) {
-    StoreDir dir;
+    TempDir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
     for (int n = 1; n <= 2; ++n) {
         writeFile(file, "garbage " + std::to_string(n));
@@ -363,7 +363,7 @@ TEST(PrefsDamage, StoredRowsOfUnknownShapeReadAsAbsent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        StoreDir dir;
+        TempDir dir;
         {
             Log log;
             Prefs prefs(dir.path(), log);
@@ -449,7 +449,7 @@ const BlockerCase kBlockerCases[] = {
 TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
     for (const BlockerCase& c : kBlockerCases) {
         SCOPED_TRACE(c.what);
-        StoreDir dir;
+        TempDir dir;
         Log log;
         {
             Prefs prefs(dir.path(), log);
@@ -484,7 +484,7 @@ TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
 }
 
 TEST(PrefsCommitFailure, ChangesThatCannotBeSavedAtCloseAreLogged) {
-    StoreDir dir;
+    TempDir dir;
     Log log;
     {
         auto prefs = std::make_unique<Prefs>(dir.path(), log);
@@ -504,7 +504,7 @@ TEST(PrefsCommitFailure, ChangesThatCannotBeSavedAtCloseAreLogged) {
 // A store that another process holds exclusively at start-up is busy, not damaged: it is left where it
 // is, the game runs from memory, and once the lock is gone the store opens and the writes land.
 TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
-    StoreDir dir;
+    TempDir dir;
     {
         Log log;
         Prefs prefs(dir.path(), log);
