@@ -14,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Journal.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
@@ -165,9 +166,12 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<ObjectRef> pendingDestroy_;
-    std::shared_future<std::shared_ptr<const SceneData>> asyncParse_;
+    struct ParsedScene {
+        std::shared_ptr<const SceneData> data;
+        SceneError error;
+    };
+    std::shared_future<ParsedScene> asyncParse_;  // the worker's result: scene data or the error
     std::string asyncName_;
-    SceneError asyncError_;
     std::vector<ObjectRef> physicsPending_;
     void flushPhysicsPending();
     void setHierarchyActive(SceneObject& object, bool parentActive, std::vector<SceneObject*>& activated,
@@ -175,9 +179,10 @@ private:
     void runWake(SceneObject& object);
     void runDisable(SceneObject& object);
     std::shared_ptr<const SceneData> parseByName(const std::string& name, SceneError* error) const;
-    bool sceneLive_ = false;
-    std::uint32_t sceneSerial_ = 0;
-    std::uint32_t nextSceneSerial_ = 2;
+    bool sceneLive_ = true;
+    // Before the first scene loads, objects live in an empty scene of their own.
+    std::uint32_t sceneSerial_ = 2;
+    std::uint32_t nextSceneSerial_ = 3;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
 };
