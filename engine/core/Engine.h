@@ -3,6 +3,7 @@
 // scheduler, the save store, input, audio, the platform services, the log and the journal, and the
 // components' global services. Engine::frame runs one frame in the order of Lifecycle.h.
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Journal.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
@@ -76,13 +78,17 @@ public:
     Platform& platform() { return platform_; }
     AudioDevice& audio() { return *audio_; }
     void setAudioDevice(std::unique_ptr<AudioDevice> device);
-    PhysicsWorld& physics() { return *physics_; }
-    Registry& registry() { return Registry::global(); }
+    // The current scene's physics world (objects given colliders since the last step join it first).
+    PhysicsWorld& physics();
+    Registry& registry() const { return Registry::global(); }
     ObjectPool& pool() { return pool_; }
 
     // Objects ------------------------------------------------------------------------------------
     // A new empty object in the current scene, live at once (active).
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // For the scene loader and copies: an object outside any hierarchy, inactive to the lifecycle
+    // until the scene it belongs to goes live (no step runs for it; attach with attachChildRaw).
+    SceneObject& createDetached(std::string name, std::uint32_t sceneSerial);
     // A copy of `source` and its descendants, live at once (wake/enable now when active).
     SceneObject& instantiate(const SceneObject& source, SceneObject* parent = nullptr);
     // Destroys the object and its descendants at the end of the frame.
@@ -122,10 +128,14 @@ public:
         return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
+    // Scene change requests (Scenes::load / loadAsync land here).
+    void requestLoad(std::string_view name, bool async);
+
     // Hooks for SceneObject and Behaviour (engine side) -----------------------------------------
     void activationChanged(SceneObject& object);  // after setActive / setParent
     void behaviourEnabledChanged(Behaviour& b, bool enabled);
     void behaviourAdded(SceneObject& object, Behaviour& b);
+    void physicsComponentAdded(SceneObject& object);  // joins the physics world at the next step
     bool live(const SceneObject& object) const;   // the object's scene is running
 
 private:
@@ -156,9 +166,20 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<ObjectRef> pendingDestroy_;
-    std::shared_ptr<const SceneData> asyncReady_;
-    std::uint32_t sceneSerial_ = 0;
-    std::uint32_t nextSceneSerial_ = 2;
+    std::shared_future<std::shared_ptr<const SceneData>> asyncParse_;
+    std::string asyncName_;
+    SceneError asyncError_;
+    std::vector<ObjectRef> physicsPending_;
+    void flushPhysicsPending();
+    void setHierarchyActive(SceneObject& object, bool parentActive, std::vector<SceneObject*>& activated,
+                            std::vector<SceneObject*>& deactivated);
+    void runWake(SceneObject& object);
+    void runDisable(SceneObject& object);
+    std::shared_ptr<const SceneData> parseByName(const std::string& name, SceneError* error) const;
+    bool sceneLive_ = true;
+    // Before the first scene loads, objects live in an empty scene of their own.
+    std::uint32_t sceneSerial_ = 2;
+    std::uint32_t nextSceneSerial_ = 3;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
 };

@@ -25,6 +25,12 @@
 
 namespace sd {
 
+class SceneObject;
+class Transform;
+class RigidBody;
+struct Camera;
+struct MeshFilter;
+
 // What a reference field's target must carry.
 enum class RefKind { Object, Transform, Text, Image, Button, Toggle, Camera, MeshFilter, AudioSource, RigidBody, Behaviour };
 const char* refKindName(RefKind k);

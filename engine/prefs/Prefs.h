@@ -25,6 +25,10 @@ namespace sd {
 
 class Log;
 
+// Where the save store lives: $STUNTDRIVE_DATA_DIR if set, else $XDG_DATA_HOME/<game>/, else
+// $HOME/.local/share/<game>/ (empty, so memory only, when there is no home at all).
+std::filesystem::path defaultDataDir(std::string_view game);
+
 class Prefs {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;

@@ -74,4 +74,11 @@ struct Toggle {
 // resolved: the target is gone, has no behaviour of that class, or the class has no such method.
 bool invokeBinding(Engine& engine, const MethodBinding& binding, const std::string* argOverride = nullptr);
 
+class SceneObject;
+// A click on the object's button: every onClick binding in order. False (nothing called) when the
+// object is hidden, has no button, or the button is not interactable.
+bool pressButton(Engine& engine, SceneObject& object);
+// A click on the object's toggle: flips isOn and calls every onValueChanged binding with the new value.
+bool clickToggle(Engine& engine, SceneObject& object);
+
 }  // namespace sd

@@ -1,0 +1,30 @@
+#pragma once
+// One run of the game: headless (a script, or the demo) or in a window.
+#include <functional>
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Presenter.h"
+
+namespace sd::app {
+
+// The scene the program opens with.
+inline constexpr const char* kFirstScene = "Splash";
+
+using PresenterFactory = std::function<std::unique_ptr<Presenter>(Engine&, const WindowOptions&)>;
+
+// Makes the engine for these options (content, save store location, log echo).
+std::unique_ptr<Engine> makeEngine(const Options& options);
+
+// Runs the game as the options say; returns the process exit status. `makePresenter` opens a
+// window (null: headless only).
+int runGame(const Options& options, const PresenterFactory& makePresenter);
+
+// The windowed loop: events, frame, draw, until the window closes or the game quits.
+int runWindowed(Engine& engine, Presenter& presenter);
+
+// Headless without a script: runs `seconds` of frames, printing a progress line now and then.
+int runHeadlessDemo(Engine& engine, const Options& options);
+
+}  // namespace sd::app

@@ -1,0 +1,2 @@
+// The components library: add-on components the game is written against.
+namespace sd { void componentsAnchor() {} }

@@ -1,0 +1,477 @@
+// The save store. Values live in an in-memory map that serves every read; writes mark their key
+// dirty, and commit() writes the dirty keys to SQLite in one transaction. One connection per process.
+#include "engine/prefs/Prefs.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace sd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite";
+
+// Another process holding the write lock (a second copy of the game, a database browser) is waited
+// for this long before the frame's commit gives up and retries next frame. Short, so that a held lock
+// costs a few frames a little time instead of freezing the game.
+constexpr int kBusyTimeoutMs = 20;
+
+// Type codes of the `type` column.
+enum StoredType : int { kInt = 1, kFloat = 2, kString = 3 };
+
+// Floats are stored as their 32-bit pattern in an INTEGER: SQLite turns a NaN into NULL and does not
+// promise to keep -0.0, and the game must read back exactly the float it wrote.
+std::int64_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+float floatFromBits(std::int64_t bits) { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
+
+bool sameValue(std::int32_t a, std::int32_t b) { return a == b; }
+bool sameValue(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameValue(const std::string& a, std::string_view b) { return a == b; }
+
+// Lets the map be searched with a string_view, so that a read allocates nothing. Deliberately not
+// noexcept: libstdc++ then keeps each node's hash code, as it does for std::hash<std::string>, instead of
+// rehashing keys while it walks a bucket (which made reads twice as slow).
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+struct Entry {
+    Prefs::Value value;
+    bool dirty = false;  // written since the last successful commit
+};
+
+using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+// Result codes that say the file itself is not a usable store (as opposed to busy, full, read-only).
+bool isDamage(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why opening failed: `damaged` when the file should be moved aside.
+struct OpenError {
+    bool damaged = false;
+    std::string reason;
+};
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+}  // namespace
+
+struct Prefs::Impl {
+    Impl(const fs::path& directory, Log& log);
+    ~Impl();
+
+    template <class Stored, class Arg>
+    void set(std::string_view key, const Arg& value);
+    template <class T>
+    const T* get(std::string_view key) const;
+
+    bool commit();
+
+    bool openStore(std::string& error);
+    std::optional<OpenError> tryOpen();
+    bool prepareStatements();
+    void loadRows();
+    bool writePending(std::string& error);
+    void close(bool leaveFilesAsTheyAre = false);
+    bool moveAside(const std::string& reason, std::string& error);
+    void failed(const std::string& error);
+
+    Log& log;
+    fs::path dir;   // empty: memory only
+    fs::path path;  // dir / prefs.sqlite
+    Map values;
+    std::vector<Map::value_type*> pending;  // map nodes are stable, so pointers to them stay valid
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* beginStmt = nullptr;
+    sqlite3_stmt* upsertStmt = nullptr;
+    sqlite3_stmt* commitStmt = nullptr;
+    sqlite3_stmt* rollbackStmt = nullptr;
+    bool failing = false;  // the last open or commit failed and was logged; stay quiet until it works
+};
+
+Prefs::Impl::Impl(const fs::path& directory, Log& logRef) : log(logRef), dir(directory) {
+    if (dir.empty())
+        return;
+    path = dir / kFileName;
+    std::string error;
+    if (!openStore(error))
+        failed(error);
+}
+
+Prefs::Impl::~Impl() {
+    commit();
+    if (!pending.empty())
+        log.error("prefs: " + std::to_string(pending.size()) + " changes could not be saved to " + path.string());
+    close();
+}
+
+template <class Stored, class Arg>
+void Prefs::Impl::set(std::string_view key, const Arg& value) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+        it = values.emplace(std::string(key), Entry{Value(std::in_place_type<Stored>, value)}).first;
+    } else {
+        const Stored* current = std::get_if<Stored>(&it->second.value);
+        if (current && sameValue(*current, value))
+            return;  // unchanged: nothing to write
+        it->second.value.template emplace<Stored>(value);
+    }
+    if (!it->second.dirty) {
+        it->second.dirty = true;
+        pending.push_back(&*it);
+    }
+}
+
+template <class T>
+const T* Prefs::Impl::get(std::string_view key) const {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
+}
+
+bool Prefs::Impl::commit() {
+    if (pending.empty())
+        return true;
+    if (!dir.empty()) {
+        std::string error;
+        if (!db && !openStore(error)) {
+            failed(error);
+            return false;
+        }
+        if (!writePending(error)) {
+            failed(error);
+            return false;
+        }
+    }
+    for (auto* node : pending)
+        node->second.dirty = false;
+    pending.clear();
+    if (failing) {
+        failing = false;
+        log.info("prefs: saving to " + path.string() + " works again");
+    }
+    return true;
+}
+
+void Prefs::Impl::failed(const std::string& error) {
+    if (failing)
+        return;
+    failing = true;
+    log.error("prefs: cannot save to " + path.string() + ": " + error +
+              "; changes are kept in memory and saving is retried");
+}
+
+// Opens the file, moving a damaged one aside and starting fresh. Loads the stored values of keys
+// not yet in memory (when the store opens late, what was written meanwhile is newer).
+bool Prefs::Impl::openStore(std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create directory " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    std::optional<OpenError> failure = tryOpen();
+    if (failure && failure->damaged) {
+        close(true);
+        if (!moveAside(failure->reason, error))
+            return false;
+        failure = tryOpen();
+    }
+    if (failure) {
+        close();
+        error = failure->reason;
+        return false;
+    }
+    loadRows();
+    return true;
+}
+
+std::optional<OpenError> Prefs::Impl::tryOpen() {
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(path, ec));
+    auto fail = [&](int rc, std::string what) {
+        std::string reason = std::move(what);
+        if (db)
+            reason += std::string(": ") + sqlite3_errmsg(db);
+        bool damaged = isDamage(rc) && existed;
+        return std::optional<OpenError>(OpenError{damaged, reason});
+    };
+
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "cannot open");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // quick_check answers one row "ok", or rows that describe the damage.
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    std::string check;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            check = text ? reinterpret_cast<const char*>(text) : "";
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return fail(rc, "cannot read");
+    if (check != "ok")
+        return std::optional<OpenError>(OpenError{true, "quick_check: " + check});
+
+    // A prefs table of another shape means the file is not ours: treat it like a damaged store.
+    // Checked before anything is written, so that such a file is moved aside unchanged.
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1,
+                            &stmt, nullptr);
+    bool hasTable = false;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        hasTable = sqlite3_column_int(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return fail(rc, "cannot read the schema");
+    if (hasTable && !prepareStatements())
+        return std::optional<OpenError>(OpenError{true, std::string("not a store of this game: ") + sqlite3_errmsg(db)});
+
+    // WAL: a commit appends to the log, so a crash mid-commit never damages what was committed before.
+    // synchronous=NORMAL is enough with WAL (a committed frame survives a crash of the game) and is set
+    // explicitly because Debian builds SQLite with FULL as the default.
+    rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return fail(rc, "cannot switch to WAL");
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "cannot set synchronous");
+
+    rc = sqlite3_exec(db,
+                      "CREATE TABLE IF NOT EXISTS prefs("
+                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, "cannot create the table");
+
+    if (!hasTable && !prepareStatements())
+        return fail(sqlite3_errcode(db), "cannot prepare statements");
+    return std::nullopt;
+}
+
+bool Prefs::Impl::prepareStatements() {
+    struct Prepared {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Prepared statements[] = {
+        {&beginStmt, "BEGIN IMMEDIATE"},
+        {&upsertStmt, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&commitStmt, "COMMIT"},
+        {&rollbackStmt, "ROLLBACK"},
+    };
+    for (const Prepared& p : statements) {
+        if (sqlite3_prepare_v3(db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+void Prefs::Impl::loadRows() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        log.error("prefs: cannot read " + path.string() + ": " + sqlite3_errmsg(db));
+        return;
+    }
+    std::size_t skipped = 0;
+    std::string firstSkipped;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        const int type = sqlite3_column_int(stmt, 1);
+        const int storage = sqlite3_column_type(stmt, 2);
+        std::optional<Value> value;
+        if (type == kInt && storage == SQLITE_INTEGER) {
+            const std::int64_t v = sqlite3_column_int64(stmt, 2);
+            if (v >= INT32_MIN && v <= INT32_MAX)
+                value.emplace(std::in_place_type<std::int32_t>, static_cast<std::int32_t>(v));
+        } else if (type == kFloat && storage == SQLITE_INTEGER) {
+            const std::int64_t v = sqlite3_column_int64(stmt, 2);
+            if (v >= 0 && v <= UINT32_MAX)
+                value.emplace(std::in_place_type<float>, floatFromBits(v));
+        } else if (type == kString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+            const char* text = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+            value.emplace(std::in_place_type<std::string>, text ? text : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+        }
+        if (!value || sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+            if (skipped++ == 0)
+                firstSkipped = key;
+            continue;
+        }
+        values.try_emplace(std::move(key), Entry{std::move(*value)});
+    }
+    if (rc != SQLITE_DONE)
+        log.error("prefs: reading " + path.string() + " stopped early: " + sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    if (skipped > 0)
+        log.warn("prefs: ignored " + std::to_string(skipped) + " stored values of unknown type in " +
+                 path.string() + " (first: \"" + firstSkipped + "\")");
+}
+
+bool Prefs::Impl::writePending(std::string& error) {
+    auto run = [&](sqlite3_stmt* stmt) {
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = run(beginStmt);
+    for (std::size_t i = 0; ok && i < pending.size(); ++i) {
+        const std::string& key = pending[i]->first;
+        const Value& value = pending[i]->second.value;
+        sqlite3_bind_text(upsertStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const auto* v = std::get_if<std::int32_t>(&value)) {
+            sqlite3_bind_int(upsertStmt, 2, kInt);
+            sqlite3_bind_int(upsertStmt, 3, *v);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(upsertStmt, 2, kFloat);
+            sqlite3_bind_int64(upsertStmt, 3, floatBits(*f));
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_int(upsertStmt, 2, kString);
+            sqlite3_bind_text(upsertStmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        ok = run(upsertStmt);
+    }
+    if (ok)
+        ok = run(commitStmt);
+    if (!ok) {
+        error = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db))
+            run(rollbackStmt);
+    }
+    sqlite3_clear_bindings(upsertStmt);
+    return ok;
+}
+
+// Closing normally folds the WAL into the file and deletes it. A damaged store is closed leaving its
+// files as they are, so that what is moved aside is what was found.
+void Prefs::Impl::close(bool leaveFilesAsTheyAre) {
+    if (db && leaveFilesAsTheyAre) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
+    for (sqlite3_stmt** stmt : {&beginStmt, &upsertStmt, &commitStmt, &rollbackStmt}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+}
+
+// Keeps the damaged file (and its -wal and -shm) as prefs.sqlite.corrupt-<n>, the first free n.
+// False with `error` set when it cannot be moved.
+bool Prefs::Impl::moveAside(const std::string& reason, std::string& error) {
+    std::error_code ec;
+    fs::path aside;
+    for (int n = 1;; ++n) {
+        aside = withSuffix(path, ".corrupt-" + std::to_string(n));
+        if (!fs::exists(fs::symlink_status(aside, ec)))
+            break;
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = "store file is damaged (" + reason + ") and cannot be moved aside: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = withSuffix(path, suffix);
+        std::error_code sideEc;
+        if (fs::exists(fs::symlink_status(side, sideEc)))
+            fs::rename(side, withSuffix(aside, suffix), sideEc);
+    }
+    log.error("prefs: store file " + path.string() + " is damaged (" + reason + "); moved it aside to " +
+              aside.string() + " and started a fresh store");
+    return true;
+}
+
+Prefs::Prefs(const fs::path& dir, Log& log) : impl_(std::make_unique<Impl>(dir, log)) {}
+Prefs::~Prefs() = default;
+
+std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) const {
+    const auto* v = impl_->get<std::int32_t>(key);
+    return v ? *v : def;
+}
+
+float Prefs::getFloat(std::string_view key, float def) const {
+    const auto* v = impl_->get<float>(key);
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+    const auto* v = impl_->get<std::string>(key);
+    return v ? *v : std::string(def);
+}
+
+void Prefs::setInt(std::string_view key, std::int32_t value) { impl_->set<std::int32_t>(key, value); }
+void Prefs::setFloat(std::string_view key, float value) { impl_->set<float>(key, value); }
+void Prefs::setString(std::string_view key, std::string_view value) { impl_->set<std::string>(key, value); }
+
+bool Prefs::has(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
+
+const Prefs::Value* Prefs::find(std::string_view key) const {
+    auto it = impl_->values.find(key);
+    return it == impl_->values.end() ? nullptr : &it->second.value;
+}
+
+std::size_t Prefs::size() const { return impl_->values.size(); }
+bool Prefs::commit() { return impl_->commit(); }
+bool Prefs::dirty() const { return !impl_->pending.empty(); }
+fs::path Prefs::file() const { return impl_->path; }
+
+fs::path defaultDataDir(std::string_view game) {
+    if (const char* dir = std::getenv("STUNTDRIVE_DATA_DIR"); dir && *dir)
+        return fs::path(dir);
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return fs::path(xdg) / game;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || !*home)
+        return {};  // nowhere to keep it: the store stays in memory
+    return fs::path(home) / ".local" / "share" / game;
+}
+
+}  // namespace sd

@@ -1,0 +1,2 @@
+// The game library: the behaviours of Stunt Drive.
+namespace sd { void gameAnchor() {} }

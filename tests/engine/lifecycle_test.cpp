@@ -1,0 +1,228 @@
+// The order of the behaviour steps, activation, destroy and handles, checked with recording behaviours
+// on a real engine stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every step as "<object>.<step>".
+class Probe : public sd::Behaviour {
+    SD_BEHAVIOUR(Probe)
+public:
+    std::string label;
+    void describe(sd::Fields& f) override { f.field("label", label); }
+    void wake() override { rec("wake"); }
+    void onEnable() override { rec("enable"); }
+    void onDisable() override { rec("disable"); }
+    void start() override { rec("start"); }
+    void update() override { rec("update"); }
+    void lateUpdate() override { rec("late"); }
+    void fixedUpdate() override { rec("fixed"); }
+    void onDestroy() override { rec("destroy"); }
+
+private:
+    void rec(const char* step) { g_calls.push_back(object().name() + "." + step); }
+};
+SD_REGISTER_BEHAVIOUR(Probe);
+
+// Hides another object from its own wake, to check a step may change activation mid-walk.
+class HideOnWake : public sd::Behaviour {
+    SD_BEHAVIOUR(HideOnWake)
+public:
+    sd::ObjectRef victim;
+    void describe(sd::Fields& f) override { f.field("victim", victim); }
+    void wake() override {
+        if (victim) victim->setActive(false);
+    }
+};
+SD_REGISTER_BEHAVIOUR(HideOnWake);
+
+std::vector<std::string> take() {
+    std::vector<std::string> out;
+    out.swap(g_calls);
+    return out;
+}
+
+std::vector<std::string> only(const std::vector<std::string>& calls, const std::string& step) {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+        if (c.size() > step.size() && c.compare(c.size() - step.size(), step.size(), step) == 0) out.push_back(c);
+    return out;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    sd::Engine engine;
+    static constexpr float kFrame = 1.0f / 60.0f;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(Lifecycle, SceneLoadWakesParentsFirstAndSkipsHiddenObjects) {
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Order","objects":[
+        {"id":"a","name":"A","behaviours":[{"class":"Probe"}]},
+        {"id":"b","name":"B","parent":"#a","behaviours":[{"class":"Probe"}]},
+        {"id":"c","name":"C","active":false,"behaviours":[{"class":"Probe"}]},
+        {"id":"d","name":"D","parent":"#c","behaviours":[{"class":"Probe"}]}]})"));
+    EXPECT_EQ(take(), (Calls{"A.wake", "A.enable", "B.wake", "B.enable"}));
+
+    engine.frame(kFrame);  // 1/60 s: no fixed step is due yet
+    EXPECT_EQ(take(), (Calls{"A.start", "B.start", "A.update", "B.update", "A.late", "B.late"}));
+
+    engine.frame(0.02f);  // one fixed step, before the per-frame steps
+    EXPECT_EQ(take(), (Calls{"A.fixed", "B.fixed", "A.update", "B.update", "A.late", "B.late"}));
+}
+
+TEST_F(Lifecycle, ShowingWakesOnceAndHidingDisablesChildrenFirst) {
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Show","objects":[
+        {"id":"p","name":"P","active":false,"behaviours":[{"class":"Probe"}]},
+        {"id":"k","name":"K","parent":"#p","behaviours":[{"class":"Probe"}]}]})"));
+    EXPECT_TRUE(take().empty());
+    sd::SceneObject* p = engine.findByName("P");
+    ASSERT_NE(p, nullptr);
+
+    p->setActive(true);
+    EXPECT_EQ(take(), (Calls{"P.wake", "P.enable", "K.wake", "K.enable"}));
+    p->setActive(false);
+    EXPECT_EQ(take(), (Calls{"K.disable", "P.disable"}));
+    engine.frame(kFrame);
+    EXPECT_TRUE(take().empty()) << "hidden objects get no steps, and start waits until they are shown";
+    p->setActive(true);
+    EXPECT_EQ(take(), (Calls{"P.enable", "K.enable"})) << "wake runs only the first time";
+    engine.frame(kFrame);
+    EXPECT_EQ(only(take(), "start"), (Calls{"P.start", "K.start"}));
+}
+
+TEST_F(Lifecycle, ActivationCases) {
+    // One object hierarchy, a sequence of activation changes, and the steps each must cause.
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Act","objects":[
+        {"id":"root","name":"Root","behaviours":[{"class":"Probe"}]},
+        {"id":"kid","name":"Kid","parent":"#root","behaviours":[{"class":"Probe"}]}]})"));
+    take();
+    sd::SceneObject* root = engine.findByName("Root");
+    sd::SceneObject* kid = engine.findByName("Kid");
+    ASSERT_TRUE(root && kid);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Calls expected;
+        bool kidActiveInHierarchy;
+    };
+    const Case cases[] = {
+        {"hide the child", [&] { kid->setActive(false); }, {"Kid.disable"}, false},
+        {"hide the parent of a hidden child", [&] { root->setActive(false); }, {"Root.disable"}, false},
+        {"show the child under a hidden parent", [&] { kid->setActive(true); }, {}, false},
+        {"show the parent", [&] { root->setActive(true); }, {"Root.enable", "Kid.enable"}, true},
+        {"show an active object again", [&] { root->setActive(true); }, {}, true},
+        {"disable the behaviour", [&] { kid->get<Probe>()->setEnabled(false); }, {"Kid.disable"}, true},
+        {"hide with the behaviour disabled", [&] { root->setActive(false); }, {"Root.disable"}, false},
+        {"show with the behaviour disabled", [&] { root->setActive(true); }, {"Root.enable"}, true},
+        {"enable the behaviour", [&] { kid->get<Probe>()->setEnabled(true); }, {"Kid.enable"}, true},
+        {"move the child out of the hierarchy while hidden",
+         [&] {
+             root->setActive(false);
+             kid->setParent(nullptr);
+         },
+         {"Kid.disable", "Root.disable", "Kid.enable"}, true},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(take(), c.expected) << c.what;
+        EXPECT_EQ(kid->activeInHierarchy(), c.kidActiveInHierarchy) << c.what;
+    }
+}
+
+TEST_F(Lifecycle, AStepMayHideAnObjectThatHasNotWokenYet) {
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Hide","objects":[
+        {"id":"h","name":"H","behaviours":[{"class":"HideOnWake","fields":{"victim":"#v"}}]},
+        {"id":"v","name":"V","behaviours":[{"class":"Probe"}]}]})"));
+    EXPECT_TRUE(take().empty()) << "V was hidden before its turn to wake";
+    sd::SceneObject* v = engine.findByName("V");
+    ASSERT_NE(v, nullptr);
+    v->setActive(true);
+    EXPECT_EQ(take(), (Calls{"V.wake", "V.enable"}));
+}
+
+TEST_F(Lifecycle, BehavioursAddedAtRunTimeWakeAtOnceAndStartNextFrame) {
+    sd::SceneObject& o = engine.createObject("N");
+    o.add<Probe>();
+    EXPECT_EQ(take(), (Calls{"N.wake", "N.enable"}));
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"N.start", "N.update", "N.late"}));
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNull) {
+    sd::SceneObject& parent = engine.createObject("Parent");
+    sd::SceneObject& child = engine.createObject("Child", &parent);
+    parent.add<Probe>();
+    child.add<Probe>();
+    engine.frame(kFrame);
+    take();
+    const sd::ObjectRef parentRef = parent.ref();
+    const sd::ObjectRef childRef = child.ref();
+    const sd::BehaviourRef<Probe> probeRef(child.get<Probe>());
+
+    engine.destroy(parent);
+    EXPECT_TRUE(parentRef) << "still there until the end of the frame";
+    EXPECT_EQ(engine.find("Parent"), nullptr) << "but no longer found";
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"Child.disable", "Child.destroy", "Parent.disable", "Parent.destroy"}))
+        << "objects marked for destroy get no more steps; children go first";
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+
+    // The freed slot is reused with a new generation: the old handle stays null.
+    sd::SceneObject& reuse = engine.createObject("Reuse");
+    EXPECT_EQ(reuse.id().index == parentRef.id().index || reuse.id().index == childRef.id().index, true);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+}
+
+TEST_F(Lifecycle, HandlesOfAnEngineThatIsGoneReadNull) {
+    sd::ObjectRef ref;
+    {
+        sd::Engine other;
+        ref = other.createObject("Ephemeral").ref();
+        EXPECT_TRUE(ref);
+    }
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, InstantiateCopiesATemplateLive) {
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Tpl","objects":[
+        {"id":"t","name":"Template","tag":"Coin","behaviours":[{"class":"Probe","fields":{"label":"x"}}]}]})"));
+    take();
+    sd::SceneObject* tpl = engine.findByName("Template");
+    ASSERT_NE(tpl, nullptr);
+    sd::SceneObject& copy = engine.instantiate(*tpl);
+    EXPECT_EQ(take(), (Calls{"Template.wake", "Template.enable"}));
+    EXPECT_EQ(copy.tag(), "Coin");
+    ASSERT_NE(copy.get<Probe>(), nullptr);
+    EXPECT_EQ(copy.get<Probe>()->label, "x");
+    EXPECT_EQ(engine.findAllWithTag("Coin").size(), 2u);
+}
+
+TEST_F(Lifecycle, TagsAreExactAndFindSeesOnlyActiveObjects) {
+    sd::SceneObject& a = engine.createObject("A");
+    a.setTag("CheckPoint");
+    sd::SceneObject& b = engine.createObject("B");
+    b.setTag("checkpoint");
+    EXPECT_EQ(engine.createObject("C").tag(), "Untagged");
+    EXPECT_EQ(engine.findWithTag("CheckPoint"), &a);
+    EXPECT_EQ(engine.findAllWithTag("checkpoint"), std::vector<sd::SceneObject*>{&b});
+    a.setActive(false);
+    EXPECT_EQ(engine.findWithTag("CheckPoint"), nullptr);
+    EXPECT_EQ(engine.find("A"), nullptr);
+    EXPECT_EQ(engine.findByName("A"), &a);
+}
+
+}  // namespace

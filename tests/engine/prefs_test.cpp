@@ -1,0 +1,510 @@
+// The save store through a real SQLite file in a temporary directory.
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "tests/support/prefs_store_dir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+using test::StoreDir;
+
+std::size_t linesContaining(const Log& log, std::string_view needle) {
+    std::size_t n = 0;
+    for (const std::string& line : log.lines())
+        n += line.find(needle) != std::string::npos;
+    return n;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---- values, types and keys ----
+
+// What each of the six reads returns after a sequence of writes to the key "k".
+struct ReadCase {
+    const char* what;
+    std::function<void(Prefs&)> write;
+    std::int32_t getInt, getIntDefault1;
+    float getFloat, getFloatDefault15;
+    std::string getString, getStringDefaultD;
+};
+
+const ReadCase kReadCases[] = {
+    {"absent", [](Prefs&) {}, 0, 1, 0.0f, 1.5f, "", "d"},
+    {"int 42", [](Prefs& p) { p.setInt("k", 42); }, 42, 42, 0.0f, 1.5f, "", "d"},
+    {"int 0 is not absent", [](Prefs& p) { p.setInt("k", 0); }, 0, 0, 0.0f, 1.5f, "", "d"},
+    {"float 2.5", [](Prefs& p) { p.setFloat("k", 2.5f); }, 0, 1, 2.5f, 2.5f, "", "d"},
+    {"string \"42\" is not read as a number", [](Prefs& p) { p.setString("k", "42"); }, 0, 1, 0.0f, 1.5f, "42", "42"},
+    {"empty string is not absent", [](Prefs& p) { p.setString("k", ""); }, 0, 1, 0.0f, 1.5f, "", ""},
+    {"int then string: the type is replaced",
+     [](Prefs& p) { p.setInt("k", 5); p.setString("k", "LevelComplete"); }, 0, 1, 0.0f, 1.5f, "LevelComplete", "LevelComplete"},
+    {"string then float", [](Prefs& p) { p.setString("k", "x"); p.setFloat("k", -3.0f); }, 0, 1, -3.0f, -3.0f, "", "d"},
+    {"float then int", [](Prefs& p) { p.setFloat("k", 7.0f); p.setInt("k", 7); }, 7, 7, 0.0f, 1.5f, "", "d"},
+};
+
+TEST(PrefsValues, ReadsFollowTheTypeRuleInMemoryAndAfterReopen) {
+    for (const ReadCase& c : kReadCases) {
+        for (bool reopen : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (reopen ? ", reopened" : ", in memory"));
+            StoreDir dir;
+            Log log;
+            auto prefs = std::make_unique<Prefs>(dir.path(), log);
+            c.write(*prefs);
+            if (reopen) {
+                ASSERT_TRUE(prefs->commit());
+                prefs.reset();
+                prefs = std::make_unique<Prefs>(dir.path(), log);
+            }
+            EXPECT_EQ(prefs->getInt("k"), c.getInt);
+            EXPECT_EQ(prefs->getInt("k", 1), c.getIntDefault1);
+            EXPECT_EQ(prefs->getFloat("k"), c.getFloat);
+            EXPECT_EQ(prefs->getFloat("k", 1.5f), c.getFloatDefault15);
+            EXPECT_EQ(prefs->getString("k"), c.getString);
+            EXPECT_EQ(prefs->getString("k", "d"), c.getStringDefaultD);
+        }
+    }
+}
+
+TEST(PrefsValues, KeysAreCaseSensitive) {
+    StoreDir dir;
+    Log log;
+    {
+        Prefs prefs(dir.path(), log);
+        prefs.setInt("Rateus", 1);
+        EXPECT_EQ(prefs.getInt("RateUs"), 0);
+        EXPECT_FALSE(prefs.has("RateUs"));
+        EXPECT_FALSE(prefs.has("rateus"));
+        prefs.setInt("RateUs", 2);
+    }  // the destructor commits
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("Rateus"), 1);
+    EXPECT_EQ(prefs.getInt("RateUs"), 2);
+    EXPECT_EQ(prefs.size(), 2u);
+}
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+TEST(PrefsValues, FloatsReadBackBitForBitAfterReopen) {
+    const float floats[] = {
+        0.1f, 1.0f / 3.0f, -0.0f, 0.0f, 16777217.0f, 899.99994f,
+        std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::bit_cast<float>(0x7fc01234u),  // quiet NaN with a payload
+        std::bit_cast<float>(0xffa00001u),  // negative signalling NaN
+    };
+    StoreDir dir;
+    Log log;
+    {
+        Prefs prefs(dir.path(), log);
+        for (std::size_t i = 0; i < std::size(floats); ++i)
+            prefs.setFloat("f" + std::to_string(i), floats[i]);
+        ASSERT_TRUE(prefs.commit());
+    }
+    Prefs prefs(dir.path(), log);
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        SCOPED_TRACE("float " + std::to_string(i));
+        const Prefs::Value* v = prefs.find("f" + std::to_string(i));
+        ASSERT_NE(v, nullptr);
+        ASSERT_TRUE(std::holds_alternative<float>(*v));
+        EXPECT_EQ(bits(std::get<float>(*v)), bits(floats[i]));
+    }
+}
+
+TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
+    struct Stored {
+        std::string key;
+        Prefs::Value value;
+    };
+    const std::string longText(100000, 'x');
+    const Stored stored[] = {
+        {"TotalEarning", std::int32_t{150}},
+        {"min", std::numeric_limits<std::int32_t>::min()},
+        {"max", std::numeric_limits<std::int32_t>::max()},
+        {"1", std::string("1 0")},
+        {"", std::string("empty key")},
+        {"quote'\"; DROP TABLE prefs; --", std::string("'); DELETE FROM prefs; --")},
+        {"ключ ✓", std::string("значение ✓")},
+        {std::string("nul\0key", 7), std::string("nul\0value", 9)},
+        {"long", longText},
+    };
+    StoreDir dir;
+    const fs::path nested = dir.path() / "not" / "yet" / "there";
+    Log log;
+    {
+        Prefs prefs(nested, log);
+        EXPECT_EQ(prefs.file(), nested / "prefs.sqlite");
+        for (const Stored& s : stored) {
+            if (auto* i = std::get_if<std::int32_t>(&s.value))
+                prefs.setInt(s.key, *i);
+            else
+                prefs.setString(s.key, std::get<std::string>(s.value));
+        }
+    }
+    ASSERT_TRUE(fs::exists(nested / "prefs.sqlite"));
+    EXPECT_EQ(readFile(nested / "prefs.sqlite").substr(18, 2), std::string("\2\2", 2)) << "the file is in WAL mode";
+    Prefs prefs(nested, log);
+    EXPECT_EQ(prefs.size(), std::size(stored));
+    for (const Stored& s : stored) {
+        SCOPED_TRACE(s.key);
+        const Prefs::Value* v = prefs.find(s.key);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(*v, s.value);
+    }
+    EXPECT_FALSE(log.contains("prefs:")) << "a healthy store opens without complaint";
+}
+
+TEST(PrefsValues, DirtyTracksWritesThatChangeSomething) {
+    StoreDir dir;
+    Log log;
+    Prefs prefs(dir.path(), log);
+    EXPECT_FALSE(prefs.dirty());
+    prefs.setInt("Level", 3);
+    prefs.setFloat("RemaningTime", 10.0f);
+    EXPECT_TRUE(prefs.dirty());
+    EXPECT_TRUE(prefs.commit());
+    EXPECT_FALSE(prefs.dirty());
+    prefs.setInt("Level", 3);  // same value
+    prefs.setFloat("RemaningTime", 10.0f);
+    EXPECT_FALSE(prefs.dirty());
+    prefs.setFloat("Level", 3.0f);  // same number, another type: a change
+    EXPECT_TRUE(prefs.dirty());
+}
+
+TEST(PrefsValues, EmptyDirectoryKeepsEverythingInMemory) {
+    Log log;
+    Prefs prefs({}, log);
+    prefs.setString("GameOver", "Crash");
+    EXPECT_TRUE(prefs.commit());
+    EXPECT_FALSE(prefs.dirty());
+    EXPECT_EQ(prefs.getString("GameOver"), "Crash");
+    EXPECT_TRUE(prefs.file().empty());
+}
+
+// ---- crash safety ----
+
+// A child process commits some frames, writes more without committing, and is killed with SIGKILL.
+TEST(PrefsCrash, CommittedFramesSurviveKill9) {
+    StoreDir dir;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(ready[0]);
+        Log log;
+        Prefs prefs(dir.path(), log);
+        for (int frame = 1; frame <= 50; ++frame) {
+            prefs.setInt("Frame", frame);
+            prefs.setFloat("RemaningTime", 100.0f - static_cast<float>(frame));
+            prefs.setString("GameOver", "LevelComplete");
+            if (!prefs.commit())
+                _exit(2);
+        }
+        prefs.setInt("Frame", 51);
+        prefs.setInt("NotCommitted", 1);
+        if (write(ready[1], "r", 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool childReady = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(childReady) << "the child failed before it was killed, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    Log log;
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("Frame"), 50);
+    EXPECT_EQ(prefs.getFloat("RemaningTime"), 50.0f);
+    EXPECT_EQ(prefs.getString("GameOver"), "LevelComplete");
+    EXPECT_FALSE(prefs.has("NotCommitted"));
+    EXPECT_FALSE(log.contains("damaged"));
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite.corrupt-1"));
+}
+
+// ---- damaged store files ----
+
+// A real store large enough to span many pages, then cut to half its size.
+void writeTruncatedStore(const fs::path& dir) {
+    {
+        Log log;
+        Prefs prefs(dir, log);
+        for (int i = 0; i < 2000; ++i)
+            prefs.setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    }  // closing the last connection folds the WAL into the file
+    const fs::path file = dir / "prefs.sqlite";
+    ASSERT_FALSE(fs::exists(dir / "prefs.sqlite-wal"));
+    fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+struct DamageCase {
+    const char* what;
+    std::function<void(const fs::path& dir)> make;
+};
+
+const DamageCase kDamageCases[] = {
+    {"garbage bytes", [](const fs::path& dir) { writeFile(dir / "prefs.sqlite", std::string(5000, '\x5a') + "not a database"); }},
+    {"garbage with a SQLite header",
+     [](const fs::path& dir) { writeFile(dir / "prefs.sqlite", std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f')); }},
+    {"truncated real store", writeTruncatedStore},
+    {"a directory in place of the file", [](const fs::path& dir) { fs::create_directory(dir / "prefs.sqlite"); }},
+    {"a database of another shape",
+     [](const fs::path& dir) {
+         sqlite3* db = nullptr;
+         sqlite3_open((dir / "prefs.sqlite").c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
+};
+
+TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
+    for (const DamageCase& c : kDamageCases) {
+        SCOPED_TRACE(c.what);
+        StoreDir dir;
+        c.make(dir.path());
+        const fs::path file = dir.path() / "prefs.sqlite";
+        const fs::path aside = dir.path() / "prefs.sqlite.corrupt-1";
+        const bool wasFile = fs::is_regular_file(file);
+        const std::string damagedBytes = wasFile ? readFile(file) : "";
+        Log log;
+        {
+            Prefs prefs(dir.path(), log);
+            ASSERT_EQ(linesContaining(log, "moved it aside"), 1u);
+            EXPECT_TRUE(log.contains(file.string())) << "the log line names the file";
+            EXPECT_TRUE(log.contains(aside.string()));
+            ASSERT_TRUE(fs::exists(aside));
+            if (wasFile) {
+                EXPECT_TRUE(readFile(aside) == damagedBytes) << "the damaged file is kept as it was";
+            }
+            EXPECT_EQ(prefs.size(), 0u);
+            prefs.setInt("UnlockedLevel", 4);
+            EXPECT_TRUE(prefs.commit());
+        }
+        Log again;
+        Prefs prefs(dir.path(), again);
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 4);
+        EXPECT_FALSE(again.contains("damaged"));
+    }
+}
+
+TEST(PrefsDamage, EachDamagedFileGetsItsOwnNumberWithItsWal) {
+    StoreDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    for (int n = 1; n <= 2; ++n) {
+        writeFile(file, "garbage " + std::to_string(n));
+        writeFile(dir.path() / "prefs.sqlite-wal", "wal " + std::to_string(n));
+        Log log;
+        Prefs prefs(dir.path(), log);
+        const fs::path aside = dir.path() / ("prefs.sqlite.corrupt-" + std::to_string(n));
+        EXPECT_EQ(readFile(aside), "garbage " + std::to_string(n));
+        EXPECT_EQ(readFile(aside.string() + "-wal"), "wal " + std::to_string(n));
+    }
+}
+
+// ---- failing commits ----
+
+// Something that makes commits fail for as long as it exists, even for root.
+class CommitBlocker {
+public:
+    virtual ~CommitBlocker() = default;
+};
+
+// Another connection holds the write lock (SQLITE_BUSY once the short busy timeout runs out).
+class WriteLockHeld : public CommitBlocker {
+public:
+    explicit WriteLockHeld(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLockHeld() override {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The disk is full: the file size limit stops the WAL from growing (RLIMIT_FSIZE binds root too).
+class DiskFull : public CommitBlocker {
+public:
+    explicit DiskFull(const fs::path& file) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(fs::file_size(file.string() + "-wal"));
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~DiskFull() override {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+struct BlockerCase {
+    const char* what;
+    std::function<std::unique_ptr<CommitBlocker>(const fs::path& file)> make;
+};
+
+const BlockerCase kBlockerCases[] = {
+    {"write lock held by another connection", [](const fs::path& f) { return std::make_unique<WriteLockHeld>(f); }},
+    {"disk full", [](const fs::path& f) { return std::make_unique<DiskFull>(f); }},
+};
+
+TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
+    for (const BlockerCase& c : kBlockerCases) {
+        SCOPED_TRACE(c.what);
+        StoreDir dir;
+        Log log;
+        {
+            Prefs prefs(dir.path(), log);
+            prefs.setInt("TotalEarning", 100);
+            ASSERT_TRUE(prefs.commit());
+
+            auto blocker = c.make(prefs.file());
+            prefs.setInt("TotalEarning", 250);
+            prefs.setString("GameOver", "LevelComplete");
+            for (int frame = 0; frame < 5; ++frame)
+                EXPECT_FALSE(prefs.commit());
+            EXPECT_EQ(linesContaining(log, "cannot save"), 1u) << "logged once, not every frame";
+            EXPECT_TRUE(prefs.dirty());
+            EXPECT_EQ(prefs.getInt("TotalEarning"), 250);
+            EXPECT_EQ(prefs.getString("GameOver"), "LevelComplete");
+            prefs.setInt("Level", 2);  // later writes join the retry
+            EXPECT_FALSE(prefs.commit());
+            blocker.reset();
+
+            EXPECT_TRUE(prefs.commit());
+            EXPECT_FALSE(prefs.dirty());
+            EXPECT_EQ(linesContaining(log, "works again"), 1u);
+            EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
+        }
+        Log again;
+        Prefs prefs(dir.path(), again);
+        EXPECT_EQ(prefs.getInt("TotalEarning"), 250);
+        EXPECT_EQ(prefs.getString("GameOver"), "LevelComplete");
+        EXPECT_EQ(prefs.getInt("Level"), 2);
+        EXPECT_FALSE(again.contains("damaged"));
+    }
+}
+
+// A store that another process holds exclusively at start-up is busy, not damaged: it is left where it
+// is, the game runs from memory, and once the lock is gone the store opens and the writes land.
+TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
+    StoreDir dir;
+    {
+        Log log;
+        Prefs prefs(dir.path(), log);
+        prefs.setInt("UnlockedLevel", 3);
+        prefs.setInt("TotalEarning", 500);
+    }
+    const fs::path file = dir.path() / "prefs.sqlite";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "INSERT INTO prefs VALUES('Other', 1, 1); COMMIT;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    Log log;
+    {
+        Prefs prefs(dir.path(), log);
+        EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite.corrupt-1"));
+        EXPECT_FALSE(log.contains("damaged"));
+        EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
+        prefs.setInt("TotalEarning", 650);
+        EXPECT_FALSE(prefs.commit());
+        EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
+
+        sqlite3_close(other);
+        EXPECT_TRUE(prefs.commit());
+        EXPECT_EQ(prefs.getInt("TotalEarning"), 650) << "the write made while locked is newer than the file";
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "the rest is read from the file once it opens";
+    }
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 650);
+    EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3);
+    EXPECT_EQ(prefs.getInt("Other"), 1);
+}
+
+// ---- where the store lives ----
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(PrefsLocation, DefaultDataDirFollowsTheEnvironment) {
+    struct Case {
+        const char* dataDir;
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/tmp/sd-test", "/xdg", "/home/p", "/tmp/sd-test"},
+        {nullptr, "/xdg", "/home/p", "/xdg/StuntDrive"},
+        {"", "/xdg", "/home/p", "/xdg/StuntDrive"},
+        {nullptr, nullptr, "/home/p", "/home/p/.local/share/StuntDrive"},
+        {nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/StuntDrive"},
+    };
+    for (const Case& c : cases) {
+        EnvVar dataDir("STUNTDRIVE_DATA_DIR", c.dataDir);
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(defaultDataDir("StuntDrive"), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace sd
