@@ -80,7 +80,7 @@ struct ContactPoint {
 
 // What a behaviour receives in its collision-enter step.
 struct Collision {
-    ObjectRef other;                    // the object hit
+    ObjectRef other;                    // the object hit (whose collider was touched)
     std::vector<ContactPoint> contacts; // first manifold's points; contacts[0] is the first contact
     Vec3 relativeVelocity{0, 0, 0};     // this body's velocity minus the other's, at first contact
 };
@@ -94,12 +94,13 @@ struct RaycastHit {
 };
 
 // One raw event from a step: `a` and `b` started touching (trigger: either is a trigger).
-// `a` and `b` are the objects owning the bodies (the RigidBody's object for a compound body);
-// partA / partB are the objects whose colliders touched first (a child collider of a compound, or
-// the same as a / b). Events come in a fixed order (by the order the bodies entered the world).
+// `a` and `b` are the objects whose colliders touched first (for a compound body, the child part
+// hit); bodyA / bodyB own the bodies (the RigidBody's object; the same as a / b for a collider on
+// the body's own object). One event per pair of bodies, in a fixed order (the order in which the
+// bodies entered the world), so equal runs give equal event lists.
 struct PhysicsEvent {
     ObjectRef a, b;
-    ObjectRef partA, partB;
+    ObjectRef bodyA, bodyB;
     bool trigger = false;
     Collision forA;  // collision data as seen by a (other = b)
     Collision forB;  // as seen by b (other = a)

@@ -208,7 +208,10 @@ struct PhysicsWorld::Impl {
         }
         if (Body* b = findPart(o)) {
             detachPart(*b, o);
-            if (SceneObject* owner = b->owner.get()) configure(*b, *owner);
+            // When the whole body is going (hidden or destroyed with its children), its own
+            // remove follows; otherwise the compound loses this part now.
+            SceneObject* owner = b->owner.get();
+            if (owner && owner->activeInHierarchy() && !owner->destroyed()) configure(*b, *owner);
         }
     }
 
@@ -715,11 +718,9 @@ struct PhysicsWorld::Impl {
         const btPersistentManifold& m = *st.manifold;
         const bool aIs0 = m.getBody0() == a.rb.get();
         PhysicsEvent e;
-        e.a = a.owner;
-        e.b = b.owner;
+        e.bodyA = a.owner;
+        e.bodyB = b.owner;
         e.trigger = a.trigger || b.trigger;
-        e.forA.other = b.owner;
-        e.forB.other = a.owner;
         // The first touching point leads; the rest follow in the manifold's order.
         int first = 0;
         for (int j = 0; j < m.getNumContacts(); ++j)
@@ -738,8 +739,10 @@ struct PhysicsWorld::Impl {
         for (int j = 0; j < m.getNumContacts(); ++j)
             if (j != first) addPoint(m.getContactPoint(j));
         const btManifoldPoint& fp = m.getContactPoint(first);
-        e.partA = partHit(a, aIs0 ? fp.m_index0 : fp.m_index1);
-        e.partB = partHit(b, aIs0 ? fp.m_index1 : fp.m_index0);
+        e.a = partHit(a, aIs0 ? fp.m_index0 : fp.m_index1);
+        e.b = partHit(b, aIs0 ? fp.m_index1 : fp.m_index0);
+        e.forA.other = e.b;
+        e.forB.other = e.a;
         e.forA.relativeVelocity = toVec(a.preStepVelocity - b.preStepVelocity);
         e.forB.relativeVelocity = -e.forA.relativeVelocity;
         return e;
