@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -256,7 +257,10 @@ struct PhysicsWorld::Impl {
         b.onRemoved.clear();
         for (auto& [id, cb] : callbacks)
             if (cb) cb();
-        if (b.inWorld) world.removeRigidBody(b.rb.get());
+        if (b.inWorld) {
+            wakeTouching(*b.rb);
+            world.removeRigidBody(b.rb.get());
+        }
         b.inWorld = false;
         if (SceneObject* o = b.owner.get())
             if (RigidBody* r = o->rigidBody(); r && r->native == &b) {
@@ -270,6 +274,18 @@ struct PhysicsWorld::Impl {
         if (auto it = byOwner.find(b.owner.id()); it != byOwner.end() && it->second == &b) byOwner.erase(it);
         auto it = std::find_if(bodies.begin(), bodies.end(), [&](const auto& p) { return p.get() == &b; });
         if (it != bodies.end()) bodies.erase(it);  // deletes b
+    }
+
+    // Bodies resting on one that leaves (or changes shape) must not stay asleep in mid-air.
+    void wakeTouching(const btRigidBody& rb) {
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* other = m->getBody0() == &rb ? m->getBody1()
+                                             : m->getBody1() == &rb ? m->getBody0() : nullptr;
+            if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+        }
     }
 
     // Shapes ---------------------------------------------------------------------------------
@@ -333,6 +349,35 @@ struct PhysicsWorld::Impl {
         fail("unknown shape");
     }
 
+    static constexpr std::size_t kHullDirections = 256;
+
+    // The farthest point (xyz triples) in each of kHullDirections directions spread over the
+    // sphere (a Fibonacci lattice), without repeats, in a fixed order.
+    static std::vector<float> extremePoints(const std::vector<float>& xyz) {
+        const std::size_t n = xyz.size() / 3;
+        std::vector<std::size_t> picked;
+        const float golden = math::kPi * (3.0f - std::sqrt(5.0f));
+        for (std::size_t d = 0; d < kHullDirections; ++d) {
+            const float y = 1.0f - 2.0f * (float(d) + 0.5f) / float(kHullDirections);
+            const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+            const float a = golden * float(d);
+            const float dx = r * std::cos(a), dz = r * std::sin(a);
+            std::size_t best = 0;
+            float bestDot = -std::numeric_limits<float>::infinity();
+            for (std::size_t i = 0; i < n; ++i) {
+                const float dot = xyz[3 * i] * dx + xyz[3 * i + 1] * y + xyz[3 * i + 2] * dz;
+                if (dot > bestDot) bestDot = dot, best = i;
+            }
+            picked.push_back(best);
+        }
+        std::sort(picked.begin(), picked.end());
+        picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+        std::vector<float> out;
+        out.reserve(picked.size() * 3);
+        for (std::size_t i : picked) out.insert(out.end(), {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]});
+        return out;
+    }
+
     template <class Fail>
     void buildMeshShape(Part& p, SceneObject& o, const ShapeKey& k, Fail&& fail) {
         const Mesh* m = k.mesh;
@@ -346,8 +391,11 @@ struct PhysicsWorld::Impl {
             verts.insert(verts.end(), {w.x, w.y, w.z});
         }
         if (k.hull) {
+            // A dense mesh (a car body) has thousands of points on its hull; a few hundred extreme
+            // points in evenly spread directions keep its shape and keep collision queries cheap.
+            if (m->vertices.size() > kHullDirections) verts = extremePoints(verts);
             btConvexHullComputer hull;
-            const int count = int(m->vertices.size());
+            const int count = int(verts.size() / 3);
             // Shrink by the collision margin so the margin puts the surface back where it was.
             btScalar shrunk = hull.compute(verts.data(), 3 * sizeof(float), count, 0.04f, 0.25f);
             if (shrunk < 0 || hull.vertices.size() == 0) shrunk = hull.compute(verts.data(), 3 * sizeof(float), count, 0, 0);
@@ -384,6 +432,32 @@ struct PhysicsWorld::Impl {
         p.convex = false;
     }
 
+    // A triangle mesh whose vertices moved but whose triangles are the same is refitted in place,
+    // far cheaper than building its tree again. False when it needs a full build.
+    bool refitMesh(Part& p, const ShapeKey& k) {
+        ShapeKey sameVersion = k;
+        sameVersion.meshVersion = p.key.meshVersion;
+        if (!p.triangles || !(sameVersion == p.key) || !k.mesh) return false;
+        const Mesh& m = *k.mesh;
+        if (m.vertices.size() * 3 != p.vertexData.size() || m.indices.size() < p.indexData.size()) return false;
+        for (std::size_t i = 0; i < p.indexData.size(); ++i)
+            if (std::uint32_t(p.indexData[i]) != m.indices[i]) return false;
+        if (m.indices.size() / 3 * 3 != p.indexData.size()) return false;
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+            if (!finite(m.vertices[i])) return false;
+            const Vec3 w = m.vertices[i] * k.scale;
+            p.vertexData[3 * i] = w.x;
+            p.vertexData[3 * i + 1] = w.y;
+            p.vertexData[3 * i + 2] = w.z;
+            lo.setMin(toBt(w));
+            hi.setMax(toBt(w));
+        }
+        static_cast<btBvhTriangleMeshShape*>(p.shape.get())->refitTree(lo, hi);
+        p.key = k;
+        return true;
+    }
+
     // The part's pose in its body's space, the collider centre included.
     static void relativePose(const SceneObject& owner, const SceneObject& o, const Collider& c, Vec3& pos, Quat& rot) {
         const Transform& t = o.transform();
@@ -403,6 +477,7 @@ struct PhysicsWorld::Impl {
     void configure(Body& b, SceneObject& owner) {
         b.needsRebuild = false;
         if (b.inWorld) {
+            wakeTouching(*b.rb);
             world.removeRigidBody(b.rb.get());
             b.inWorld = false;
         }
@@ -417,7 +492,9 @@ struct PhysicsWorld::Impl {
             SceneObject* o = p->object.get();
             if (!o || !o->collider()) continue;
             ShapeKey k = keyFor(b, *p, *o);
-            if (!p->shape || !(k == p->key)) {
+            if (p->shape && !(k == p->key) && refitMesh(*p, k)) {
+                // Same triangles, vertices moved (a dent): the tree was refitted in place.
+            } else if (!p->shape || !(k == p->key)) {
                 if (p->shape) b.retiredShapes.push_back(std::make_unique<Part>(std::move(*p)));
                 *p = Part{};
                 p->object = o->ref();

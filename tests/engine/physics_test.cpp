@@ -3,6 +3,7 @@
 // determinism. Frames are stepped at 0.02 s, one fixed step each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -342,6 +343,18 @@ TEST_F(Physics, MeshColliderFollowsEditedMesh) {
     e.frame(0.02f);
     ASSERT_TRUE(e.physics().raycast({1, 5, 1}, {0, -1, 0}, 20, &hit));
     EXPECT_NEAR(hit.distance, 1.0f, 1e-4f);
+
+    // New triangles, not just moved vertices: keep only those with a vertex at negative X.
+    std::vector<std::uint32_t> kept;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        if (std::min({mesh.vertices[mesh.indices[i]].x, mesh.vertices[mesh.indices[i + 1]].x,
+                      mesh.vertices[mesh.indices[i + 2]].x}) < 0)
+            kept.insert(kept.end(), mesh.indices.begin() + std::ptrdiff_t(i), mesh.indices.begin() + std::ptrdiff_t(i + 3));
+    mesh.indices = kept;
+    mesh.markChanged();
+    e.frame(0.02f);
+    EXPECT_FALSE(e.physics().raycast({1, 5, 1}, {0, -1, 0}, 20, &hit));
+    EXPECT_TRUE(e.physics().raycast({-1, 5, 1}, {0, -1, 0}, 20, &hit));
 }
 
 TEST_F(Physics, DynamicMeshColliderRestsOnItsHull) {
@@ -413,6 +426,16 @@ INSTANTIATE_TEST_SUITE_P(Actions, RemovalMidContact,
                                            RemovalCase{"DestroySelf", OnHit::DestroySelf, false},
                                            RemovalCase{"HideSelf", OnHit::HideSelf, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, SleepingBodyFallsWhenItsSupportGoes) {
+    sd::SceneObject& shelf = box("shelf", {0, -0.5f, 0}, {4, 1, 4});
+    sd::SceneObject& b = ball("ball", {0, 0.5f, 0});
+    frames(250);  // long enough to fall asleep
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.01f);
+    e.destroy(shelf);
+    frames(50);
+    EXPECT_LT(b.transform().position().y, -2.0f);
+}
 
 TEST(PhysicsWorldLifetime, RemovedCallbacksRunWhenTheWorldGoes) {
     int calls = 0;
