@@ -96,10 +96,9 @@ void Engine::requestLoad(std::string_view nameView, bool async) {
     if (async) {
         asyncName_ = name;
         asyncParse_ = std::async(std::launch::async, [this, name] {
-                          SceneError err;
-                          auto data = parseByName(name, &err);
-                          if (!data) asyncError_ = err;
-                          return data;
+                          ParsedScene parsed;
+                          parsed.data = parseByName(name, &parsed.error);
+                          return parsed;
                       }).share();
     }
 }
@@ -115,8 +114,9 @@ void Engine::applySceneChange() {
     std::shared_ptr<const SceneData> data;
     SceneError error;
     if (async && asyncParse_.valid() && asyncName_ == name) {
-        data = asyncParse_.get();
-        error = asyncError_;
+        const ParsedScene& parsed = asyncParse_.get();
+        data = parsed.data;
+        error = parsed.error;
         asyncParse_ = {};
     } else {
         data = parseByName(name, &error);
@@ -161,7 +161,8 @@ void Engine::endScene() {
     std::vector<SceneObject*> roots;
     for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
         SceneObject* o = pool_.at(i);
-        if (o && !o->persistent() && !o->parent()) roots.push_back(o);
+        // Only the ending scene's objects: the next scene is already built when this runs.
+        if (o && !o->persistent() && !o->parent() && o->sceneSerial() == sceneSerial_) roots.push_back(o);
     }
     for (SceneObject* r : roots) destroyNow(*r);
     scheduler_.dropScene(sceneSerial_);

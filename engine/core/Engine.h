@@ -166,9 +166,12 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
     std::vector<ObjectRef> pendingDestroy_;
-    std::shared_future<std::shared_ptr<const SceneData>> asyncParse_;
+    struct ParsedScene {
+        std::shared_ptr<const SceneData> data;
+        SceneError error;
+    };
+    std::shared_future<ParsedScene> asyncParse_;  // the worker's result: scene data or the error
     std::string asyncName_;
-    SceneError asyncError_;
     std::vector<ObjectRef> physicsPending_;
     void flushPhysicsPending();
     void setHierarchyActive(SceneObject& object, bool parentActive, std::vector<SceneObject*>& activated,

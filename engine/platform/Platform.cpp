@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <thread>
 
 #include "engine/core/Engine.h"
 
@@ -36,8 +37,11 @@ bool Platform::openURL(std::string_view address) {
         std::string arg(address);
         char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
         pid_t pid = 0;
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0 && engine_)
-            engine_->log().warn("could not start xdg-open for " + arg);
+        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+            if (engine_) engine_->log().warn("could not start xdg-open for " + arg);
+        } else {
+            std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();  // reap it, whenever it ends
+        }
     }
     return true;
 }

@@ -97,6 +97,7 @@ struct Prefs::Impl {
     std::optional<OpenError> tryOpen();
     bool prepareStatements();
     void loadRows();
+    int bindUpsert(const std::string& key, const Value& value);
     bool writePending(std::string& error);
     void close(bool leaveFilesAsTheyAre = false);
     bool moveAside(const std::string& reason, std::string& error);
@@ -128,7 +129,7 @@ Prefs::Impl::Impl(const fs::path& directory, Log& logRef) : log(logRef), dir(dir
 Prefs::Impl::~Impl() {
     commit();
     if (!pending.empty())
-        log.error("prefs: " + std::to_string(pending.size()) + " changes could not be saved to " + path.string());
+        log.error("prefs: changes lost, not saved to " + path.string() + ": " + std::to_string(pending.size()));
     close();
 }
 
@@ -345,6 +346,23 @@ void Prefs::Impl::loadRows() {
                  path.string() + " (first: \"" + firstSkipped + "\")");
 }
 
+// Binds one key and its value to the upsert. The strings stay owned by the map.
+int Prefs::Impl::bindUpsert(const std::string& key, const Value& value) {
+    int rc = sqlite3_bind_text64(upsertStmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStmt, 2, kInt);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStmt, 3, *i);
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStmt, 2, kFloat);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(upsertStmt, 3, floatBits(*f));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsertStmt, 2, kString);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text64(upsertStmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    return rc;
+}
+
 bool Prefs::Impl::writePending(std::string& error) {
     auto run = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
@@ -352,23 +370,8 @@ bool Prefs::Impl::writePending(std::string& error) {
         return rc == SQLITE_DONE;
     };
     bool ok = run(beginStmt);
-    for (std::size_t i = 0; ok && i < pending.size(); ++i) {
-        const std::string& key = pending[i]->first;
-        const Value& value = pending[i]->second.value;
-        sqlite3_bind_text(upsertStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const auto* v = std::get_if<std::int32_t>(&value)) {
-            sqlite3_bind_int(upsertStmt, 2, kInt);
-            sqlite3_bind_int(upsertStmt, 3, *v);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(upsertStmt, 2, kFloat);
-            sqlite3_bind_int64(upsertStmt, 3, floatBits(*f));
-        } else {
-            const std::string& s = std::get<std::string>(value);
-            sqlite3_bind_int(upsertStmt, 2, kString);
-            sqlite3_bind_text(upsertStmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-        }
-        ok = run(upsertStmt);
-    }
+    for (std::size_t i = 0; ok && i < pending.size(); ++i)
+        ok = bindUpsert(pending[i]->first, pending[i]->second.value) == SQLITE_OK && run(upsertStmt);
     if (ok)
         ok = run(commitStmt);
     if (!ok) {

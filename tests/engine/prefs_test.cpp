@@ -1,7 +1,7 @@
 // The save store through a real SQLite file in a temporary directory.
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
-#include "tests/support/prefs_store_dir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -22,7 +22,7 @@ namespace sd {
 namespace {
 
 namespace fs = std::filesystem;
-using test::StoreDir;
+using test::TempDir;
 
 std::size_t linesContaining(const Log& log, std::string_view needle) {
     std::size_t n = 0;
@@ -69,7 +69,7 @@ TEST(PrefsValues, ReadsFollowTheTypeRuleInMemoryAndAfterReopen) {
     for (const ReadCase& c : kReadCases) {
         for (bool reopen : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (reopen ? ", reopened" : ", in memory"));
-            StoreDir dir;
+            TempDir dir;
             Log log;
             auto prefs = std::make_unique<Prefs>(dir.path(), log);
             c.write(*prefs);
@@ -89,7 +89,7 @@ TEST(PrefsValues, ReadsFollowTheTypeRuleInMemoryAndAfterReopen) {
 }
 
 TEST(PrefsValues, KeysAreCaseSensitive) {
-    StoreDir dir;
+    TempDir dir;
     Log log;
     {
         Prefs prefs(dir.path(), log);
@@ -116,7 +116,7 @@ TEST(PrefsValues, FloatsReadBackBitForBitAfterReopen) {
         std::bit_cast<float>(0x7fc01234u),  // quiet NaN with a payload
         std::bit_cast<float>(0xffa00001u),  // negative signalling NaN
     };
-    StoreDir dir;
+    TempDir dir;
     Log log;
     {
         Prefs prefs(dir.path(), log);
@@ -151,7 +151,7 @@ TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
         {std::string("nul\0key", 7), std::string("nul\0value", 9)},
         {"long", longText},
     };
-    StoreDir dir;
+    TempDir dir;
     const fs::path nested = dir.path() / "not" / "yet" / "there";
     Log log;
     {
@@ -178,7 +178,7 @@ TEST(PrefsValues, ReopenKeepsIntsStringsAndOddKeys) {
 }
 
 TEST(PrefsValues, DirtyTracksWritesThatChangeSomething) {
-    StoreDir dir;
+    TempDir dir;
     Log log;
     Prefs prefs(dir.path(), log);
     EXPECT_FALSE(prefs.dirty());
@@ -208,7 +208,7 @@ TEST(PrefsValues, EmptyDirectoryKeepsEverythingInMemory) {
 
 // A child process commits some frames, writes more without committing, and is killed with SIGKILL.
 TEST(PrefsCrash, CommittedFramesSurviveKill9) {
-    StoreDir dir;
+    TempDir dir;
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -266,6 +266,23 @@ void writeTruncatedStore(const fs::path& dir) {
     fs::resize_file(file, fs::file_size(file) / 2);
 }
 
+// A real store with garbage written over a page in its middle, its size unchanged: only a check of
+// the b-tree finds it.
+void writeStoreWithTrashedPage(const fs::path& dir) {
+    {
+        Log log;
+        Prefs prefs(dir, log);
+        for (int i = 0; i < 2000; ++i)
+            prefs.setString("key" + std::to_string(i), std::string(200, static_cast<char>('a' + i % 26)));
+    }
+    const fs::path file = dir / "prefs.sqlite";
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), 40000u);
+    for (std::size_t i = 0; i < 4096; ++i)
+        bytes[bytes.size() / 2 + i] = static_cast<char>(i * 7 + 3);
+    writeFile(file, bytes);
+}
+
 struct DamageCase {
     const char* what;
     std::function<void(const fs::path& dir)> make;
@@ -276,6 +293,7 @@ const DamageCase kDamageCases[] = {
     {"garbage with a SQLite header",
      [](const fs::path& dir) { writeFile(dir / "prefs.sqlite", std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f')); }},
     {"truncated real store", writeTruncatedStore},
+    {"real store with a trashed page", writeStoreWithTrashedPage},
     {"a directory in place of the file", [](const fs::path& dir) { fs::create_directory(dir / "prefs.sqlite"); }},
     {"a database of another shape",
      [](const fs::path& dir) {
@@ -289,7 +307,7 @@ const DamageCase kDamageCases[] = {
 TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
     for (const DamageCase& c : kDamageCases) {
         SCOPED_TRACE(c.what);
-        StoreDir dir;
+        TempDir dir;
         c.make(dir.path());
         const fs::path file = dir.path() / "prefs.sqlite";
         const fs::path aside = dir.path() / "prefs.sqlite.corrupt-1";
@@ -317,7 +335,7 @@ TEST(PrefsDamage, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
 }
 
 TEST(PrefsDamage, EachDamagedFileGetsItsOwnNumberWithItsWal) {
-    StoreDir dir;
+    TempDir dir;
     const fs::path file = dir.path() / "prefs.sqlite";
     for (int n = 1; n <= 2; ++n) {
         writeFile(file, "garbage " + std::to_string(n));
@@ -327,6 +345,50 @@ TEST(PrefsDamage, EachDamagedFileGetsItsOwnNumberWithItsWal) {
         const fs::path aside = dir.path() / ("prefs.sqlite.corrupt-" + std::to_string(n));
         EXPECT_EQ(readFile(aside), "garbage " + std::to_string(n));
         EXPECT_EQ(readFile(aside.string() + "-wal"), "wal " + std::to_string(n));
+    }
+}
+
+// Rows another version or a hand edit may have left: skipped with a warning, the rest still loads.
+TEST(PrefsDamage, StoredRowsOfUnknownShapeReadAsAbsent) {
+    const struct {
+        const char* what;
+        const char* row;
+    } cases[] = {
+        {"unknown type", "('Bad', 9, 1)"},
+        {"int beyond 32 bits", "('Bad', 1, 4294967296)"},
+        {"float bits beyond 32 bits", "('Bad', 2, -1)"},
+        {"int stored as text", "('Bad', 1, '5')"},
+        {"int stored as real", "('Bad', 1, 2.5)"},
+        {"string that is null", "('Bad', 3, NULL)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            Log log;
+            Prefs prefs(dir.path(), log);
+            prefs.setInt("Good", 1);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, (std::string("INSERT INTO prefs VALUES ") + c.row).c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+
+        Log log;
+        {
+            Prefs prefs(dir.path(), log);
+            EXPECT_EQ(prefs.getInt("Good"), 1);
+            EXPECT_FALSE(prefs.has("Bad"));
+            EXPECT_EQ(prefs.getInt("Bad", 7), 7);
+            EXPECT_EQ(prefs.getString("Bad"), "");
+            EXPECT_EQ(linesContaining(log, "\"Bad\""), 1u) << "one warning naming the key";
+            prefs.setInt("Bad", 3);  // a write replaces the row
+        }
+        Log again;
+        Prefs prefs(dir.path(), again);
+        EXPECT_EQ(prefs.getInt("Bad"), 3);
+        EXPECT_TRUE(again.lines().empty());
     }
 }
 
@@ -387,7 +449,7 @@ const BlockerCase kBlockerCases[] = {
 TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
     for (const BlockerCase& c : kBlockerCases) {
         SCOPED_TRACE(c.what);
-        StoreDir dir;
+        TempDir dir;
         Log log;
         {
             Prefs prefs(dir.path(), log);
@@ -421,10 +483,28 @@ TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
     }
 }
 
+TEST(PrefsCommitFailure, ChangesThatCannotBeSavedAtCloseAreLogged) {
+    TempDir dir;
+    Log log;
+    {
+        auto prefs = std::make_unique<Prefs>(dir.path(), log);
+        prefs->setInt("TotalEarning", 100);
+        ASSERT_TRUE(prefs->commit());
+        WriteLockHeld lock(prefs->file());
+        prefs->setInt("TotalEarning", 250);
+        prefs->setInt("Score", 150);
+        prefs.reset();  // closes while the lock is still held
+    }
+    EXPECT_EQ(linesContaining(log, "changes lost"), 1u);
+    EXPECT_TRUE(log.contains(": 2")) << "the line says how many";
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 100) << "what was committed before is intact";
+}
+
 // A store that another process holds exclusively at start-up is busy, not damaged: it is left where it
 // is, the game runs from memory, and once the lock is gone the store opens and the writes land.
 TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
-    StoreDir dir;
+    TempDir dir;
     {
         Log log;
         Prefs prefs(dir.path(), log);
