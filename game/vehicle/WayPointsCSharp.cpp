@@ -48,12 +48,28 @@ void WayPointsCSharp::sense() {
     const sd::Vec3 pos = transform().position();
     for (const sd::Vec3& off : kOffsets) {
         myRay = {pos + off, forward};
-        hit = sd::RaycastHit{};
-        if (!physics().raycast(myRay.origin, myRay.direction, kSenseRange, &hit)) continue;
+        if (!castPastSelf(myRay, kSenseRange)) continue;
         const sd::SceneObject* o = hit.object.get();
-        if (!o || isSelf(o)) continue;
-        if (o->compareTag(kHardleTag) || o->compareTag(kTruckTag)) functionState = 1;
+        if (o && (o->compareTag(kHardleTag) || o->compareTag(kTruckTag))) functionState = 1;
     }
+}
+
+bool WayPointsCSharp::castPastSelf(const Ray& ray, float range) {
+    // The vehicle's own body parts are not obstacles: a ray that meets one goes on past it.
+    constexpr int kMaxOwnParts = 4;
+    constexpr float kStepPast = 0.001f;
+    float travelled = 0;
+    for (int i = 0; i < kMaxOwnParts; ++i) {
+        hit = sd::RaycastHit{};
+        if (!physics().raycast(ray.origin + ray.direction * travelled, ray.direction, range - travelled, &hit)) return false;
+        if (!isSelf(hit.object.get())) {
+            hit.distance += travelled;
+            return true;
+        }
+        travelled += hit.distance + kStepPast;
+        if (travelled >= range) return false;
+    }
+    return false;
 }
 
 void WayPointsCSharp::accelerate() {
