@@ -71,9 +71,9 @@ void Inspector::draw(Engine& engine, float frameSeconds) {
                 for (const auto& b : o->behaviours()) {
                     ImGui::BulletText("%s%s", b->className(), b->enabled() ? "" : " (disabled)");
 #ifdef SD_INSPECTOR_HAS_FIELDS
-                    const std::string fields = allFieldsDisplay(*b);
                     ImGui::Indent();
-                    ImGui::TextUnformatted(fields.c_str());
+                    for (const auto& [name, value] : allFieldsDisplay(*b))
+                        ImGui::Text("%s = %s", name.c_str(), value.c_str());
                     ImGui::Unindent();
 #endif
                 }
