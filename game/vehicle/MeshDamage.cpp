@@ -141,15 +141,22 @@ void MeshDamage::deform(sd::MeshFilter& filter, const sd::Transform& filterTrans
 void MeshDamage::rebuildCollider() {
     sd::SceneObject& o = object();
     sd::Collider* c = o.collider();
-    // A box or sphere is not made from the mesh; only a mesh collider (or none yet) takes the dents.
-    if (c && c->shape != sd::ColliderShape::Mesh) return;
-    if (!c) {
-        if (!o.meshFilter()) return;  // nothing of this object's own to build a collider from
+    // A box or a sphere is not made from the mesh; only a mesh collider (or none yet) takes the dents.
+    if (!c && o.meshFilter()) {
         c = &o.addCollider();
         c->shape = sd::ColliderShape::Mesh;
     }
-    if (sd::MeshFilter* mf = o.meshFilter()) c->mesh = mf->mesh;
-    if (physics().contains(o)) physics().rebuildCollider(o);
+    if (c && c->shape == sd::ColliderShape::Mesh) {
+        if (sd::MeshFilter* mf = o.meshFilter()) c->mesh = mf->mesh;
+        if (physics().contains(o)) physics().rebuildCollider(o);
+    }
+    // Dented parts that carry a mesh collider of their own (a body panel of a compound) follow too.
+    for (const sd::MeshFilterRef& ref : meshfilters) {
+        sd::SceneObject* part = ref.sceneObject();
+        if (!part || part == &o || !part->collider() || part->collider()->shape != sd::ColliderShape::Mesh) continue;
+        part->collider()->mesh = part->meshFilter()->mesh;
+        physics().rebuildCollider(*part);
+    }
 }
 
 SD_REGISTER_BEHAVIOUR(MeshDamage);

@@ -51,7 +51,7 @@ protected:
         sd::SceneObject* o = e.findByName(name);
         return o && o->activeSelf();
     }
-    long clicks() const {
+    long clicks() {
         const auto& j = e.journal().entries();
         return std::count(j.begin(), j.end(), std::string(kClick));
     }
