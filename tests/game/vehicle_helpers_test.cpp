@@ -11,6 +11,13 @@
 
 namespace {
 
+bool load(sd::Engine& e, const std::string& json) {
+    sd::SceneError err;
+    const bool ok = e.loadSceneText(json, &err);
+    EXPECT_TRUE(ok) << err.describe();
+    return ok;
+}
+
 TEST(Rotator, TurnsByCurveTimesSpeedEveryFrameWhateverTheFrameTime) {
     struct Case {
         int fps;
@@ -18,7 +25,7 @@ TEST(Rotator, TurnsByCurveTimesSpeedEveryFrameWhateverTheFrameTime) {
     };
     for (const Case c : {Case{30, 60}, Case{60, 120}}) {
         sd::Engine e;
-        ASSERT_TRUE(e.loadSceneText(R"({"scene":"T","objects":[{"id":"coin","name":"Coin",
+        ASSERT_TRUE(load(e, R"({"scene":"T","objects":[{"id":"coin","name":"Coin",
             "behaviours":[{"class":"Rotator","fields":{"curve":[[0,1],[100,1]],"speed":2}}]}]})"));
         auto* r = e.findBehaviour<game::Rotator>();
         for (int i = 0; i < c.fps / 2; ++i) e.frame(1.0f / float(c.fps));  // half a second
@@ -30,7 +37,7 @@ TEST(Rotator, TurnsByCurveTimesSpeedEveryFrameWhateverTheFrameTime) {
 TEST(Rotator, KeepsTurningWhilePausedAtTheFrozenCurveTimeAndStandsTiltedObjectsUpright) {
     sd::Engine e;
     // The curve rises from 0 to 1 over the first second.
-    ASSERT_TRUE(e.loadSceneText(R"({"scene":"T","objects":[{"id":"coin","name":"Coin",
+    ASSERT_TRUE(load(e, R"({"scene":"T","objects":[{"id":"coin","name":"Coin",
         "transform":{"rotation":[30,45,10]},
         "behaviours":[{"class":"Rotator","fields":{"curve":[[0,0,1,1],[1,1,1,1]],"speed":1}}]}]})"));
     auto* r = e.findBehaviour<game::Rotator>();
@@ -61,7 +68,7 @@ TEST(Multires, StretchesScaleXAndPositionXToTheScreensAspect) {
             sd::Engine e;
             e.platform().setScreenSize(c.w, c.h);
             e.platform().setOrientation(sd::Orientation::Portrait);
-            ASSERT_TRUE(e.loadSceneText(std::string(R"({"scene":"T","objects":[{"id":"b","name":"Banner",
+            ASSERT_TRUE(load(e, std::string(R"({"scene":"T","objects":[{"id":"b","name":"Banner",
                 "transform":{"position":[-3,2,1],"scale":[1.5,0.5,1]},"behaviours":[{"class":")") + cls + R"("}]}]})"));
             e.frame(1.0f / 60);
             const sd::Transform& t = e.findByName("Banner")->transform();
@@ -98,7 +105,7 @@ TEST(DistanceCameraCulling, GivesTheCameraOneDistancePerLayer) {
     };
     for (const Case& c : cases) {
         sd::Engine e;
-        ASSERT_TRUE(e.loadSceneText(std::string(R"({"scene":"T","objects":[{"id":"cam","name":"LevelCamera","camera":{},
+        ASSERT_TRUE(load(e, std::string(R"({"scene":"T","objects":[{"id":"cam","name":"LevelCamera","camera":{},
             "behaviours":[{"class":"DistanceCameraCulling","fields":{"layers":)") + c.layers + "}}]}]}"));
         sd::Camera* cam = e.findByName("LevelCamera")->camera();
         cam->layerCullDistances.fill(77);

@@ -13,6 +13,13 @@
 
 namespace {
 
+bool load(sd::Engine& e, const std::string& json) {
+    sd::SceneError err;
+    const bool ok = e.loadSceneText(json, &err);
+    EXPECT_TRUE(ok) << err.describe();
+    return ok;
+}
+
 constexpr float kFrame = 1.0f / 60.0f;
 
 game::MouseOrbitScript* loadOrbit(sd::Engine& e, float pitch) {
@@ -88,7 +95,7 @@ TEST(MouseOrbitScript, IdlesWithASlowTurnAndSnapsOntoThePoseWithALongFrame) {
 
 TEST(rotatecamera, CirclesThePointWhereTheTargetStoodAtStart) {
     sd::Engine e;
-    ASSERT_TRUE(e.loadSceneText(R"({"scene":"T","objects":[
+    ASSERT_TRUE(load(e, R"({"scene":"T","objects":[
       {"id":"cam","name":"Cam","transform":{"position":[10,2,0]},
        "behaviours":[{"class":"rotatecamera","fields":{"target":"#car"}}]},
       {"id":"car","name":"Car","transform":{"position":[0,2,0]}}]})"));
@@ -106,7 +113,7 @@ TEST(rotatecamera, CirclesThePointWhereTheTargetStoodAtStart) {
 
 TEST(lerpcamera, TurnsFromOneOrientationToTheOtherOverTenSecondsOfGameTime) {
     sd::Engine e;
-    ASSERT_TRUE(e.loadSceneText(R"({"scene":"T","objects":[
+    ASSERT_TRUE(load(e, R"({"scene":"T","objects":[
       {"id":"cam","name":"Cam","behaviours":[{"class":"lerpcamera","fields":{"from":"#a","to":"#b"}}]},
       {"id":"a","name":"A"},
       {"id":"b","name":"B","transform":{"rotation":[0,90,0]}}]})"));
