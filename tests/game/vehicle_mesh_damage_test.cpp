@@ -216,7 +216,8 @@ Drop dropOnto(const char* slabTag) {
     bc.shape = sd::ColliderShape::Mesh;
     body.addRigidBody().mass = 1;
     auto* d = body.add<game::MeshDamage>();
-    d->maxCollisionStrength = 1;  // a short fall gives a full dent
+    d->maxCollisionStrength = 0.05f;  // a short fall gives a full dent
+    d->demolutionRange = 1;           // the box's corners are 0.71 from the middle of its face
     e.frame(kFrame);
     const std::vector<sd::Vec3> start = body.meshFilter()->mesh->vertices;
     for (int i = 0; i < 90; ++i) e.frame(kFrame);
