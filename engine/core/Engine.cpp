@@ -161,7 +161,8 @@ void Engine::endScene() {
     std::vector<SceneObject*> roots;
     for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
         SceneObject* o = pool_.at(i);
-        if (o && !o->persistent() && !o->parent()) roots.push_back(o);
+        // Only the ending scene's objects: the next scene is already built when this runs.
+        if (o && !o->persistent() && !o->parent() && o->sceneSerial() == sceneSerial_) roots.push_back(o);
     }
     for (SceneObject* r : roots) destroyNow(*r);
     scheduler_.dropScene(sceneSerial_);

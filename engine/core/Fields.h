@@ -73,6 +73,11 @@ public:
     // An array: `resize` sets the element count, `element(f, i)` describes element i into f.
     virtual void array(const char* name, std::size_t size, const std::function<void(std::size_t)>& resize,
                        const std::function<void(Fields&, std::size_t)>& element) = 0;
+    // A fixed-size array (a C array): like array(), but its element count cannot change, so a binder
+    // must refuse data with more elements than `size`.
+    virtual void fixedArray(const char* name, std::size_t size, const std::function<void(Fields&, std::size_t)>& element) {
+        array(name, size, [](std::size_t) {}, element);
+    }
     // A plain record (nested fields).
     virtual void record(const char* name, const std::function<void(Fields&)>& describe) = 0;
     // A static instance slot: shown by the inspector and the script runner, never bound from data.
@@ -106,7 +111,7 @@ public:
     }
     template <class T, std::size_t N>
     void field(const char* name, T (&v)[N]) {
-        array(name, N, [](std::size_t) {}, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
+        fixedArray(name, N, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
     }
     template <class T>
     void slot(const char* name, const BehaviourRef<T>& held) { staticSlot(name, held.object()); }

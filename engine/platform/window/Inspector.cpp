@@ -1,0 +1,90 @@
+#include "engine/platform/window/Inspector.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#if __has_include("engine/core/FieldsJson.h")
+#include "engine/core/FieldsJson.h"
+#define SD_INSPECTOR_HAS_FIELDS 1
+#endif
+
+namespace sd {
+
+Inspector::~Inspector() {
+    if (!ready_) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void Inspector::toggle() {
+    visible_ = !visible_;
+    if (!visible_ || ready_ || failed_) return;
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the game
+    ImGui::StyleColorsDark();
+    if (!ImGui_ImplSDL2_InitForOpenGL(window_, context_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        failed_ = true;
+        visible_ = false;
+        ImGui::DestroyContext();
+        return;
+    }
+    ready_ = true;
+}
+
+bool Inspector::handle(const SDL_Event& e) {
+    if (!ready_ || !visible_) return false;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    return ImGui::GetIO().WantCaptureMouse;
+}
+
+void Inspector::draw(Engine& engine, float frameSeconds) {
+    if (!ready_ || !visible_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(420, 420), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Inspector (F1)")) {
+        ImGui::Text("frame %.2f ms (%.0f fps)   scene %s", double(frameSeconds) * 1000.0,
+                    frameSeconds > 0 ? 1.0 / double(frameSeconds) : 0.0, engine.scenes().currentName().c_str());
+        ImGui::Text("time %.2f s  scale %.2f  real %.2f s", double(engine.time().time()), double(engine.time().timeScale()),
+                    double(engine.time().realtimeSinceStartup()));
+        ImGui::Separator();
+        int index = 0;
+        for (SceneObject* o : engine.allObjects()) {
+            if (!o) continue;
+            ImGui::PushID(index++);
+            const bool active = o->activeInHierarchy();
+            if (!active) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+            const bool open = ImGui::TreeNode("obj", "%s%s  [%s]%s", o->name().c_str(), active ? "" : " (inactive)",
+                                              o->tag().c_str(), o->persistent() ? "  persistent" : "");
+            if (!active) ImGui::PopStyleColor();
+            if (open) {
+                const Vec3 p = o->transform().position();
+                ImGui::Text("layer %d  position %.2f %.2f %.2f", o->layer(), double(p.x), double(p.y), double(p.z));
+                for (const auto& b : o->behaviours()) {
+                    ImGui::BulletText("%s%s", b->className(), b->enabled() ? "" : " (disabled)");
+#ifdef SD_INSPECTOR_HAS_FIELDS
+                    ImGui::Indent();
+                    for (const auto& [name, value] : allFieldsDisplay(*b))
+                        ImGui::Text("%s = %s", name.c_str(), value.c_str());
+                    ImGui::Unindent();
+#endif
+                }
+                ImGui::TreePop();
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace sd

@@ -1,0 +1,154 @@
+#include "engine/platform/window/WindowPresenter.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "engine/audio/window/MixerAudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/input/window/SdlInputFeeder.h"
+#include "engine/platform/window/Inspector.h"
+#include "engine/platform/window/Screenshot.h"
+#include "engine/render/window/SceneRenderer.h"
+#include "engine/ui/window/UiRenderer.h"
+
+namespace sd {
+namespace {
+
+double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptions& options) {
+    auto p = std::make_unique<WindowPresenter>(engine, options);
+    std::string error;
+    if (!p->open(error)) {
+        engine.log().error("no window: " + error);
+        return nullptr;
+    }
+    return p;
+}
+
+WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
+
+WindowPresenter::~WindowPresenter() {
+    // GL objects go before their context, the context before the window.
+    inspector_.reset();
+    ui_.reset();
+    scene_.reset();
+    input_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowPresenter::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::clamp(options_.width, 160, 16384), h = std::clamp(options_.height, 120, 16384);
+    window_ = SDL_CreateWindow("Stunt Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return false;
+    }
+    vsyncOn_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+
+    scene_ = std::make_unique<gl::SceneRenderer>();
+    if (!scene_->init(error)) return false;
+    ui_ = std::make_unique<gl::UiRenderer>();
+    std::string uiError;
+    if (!ui_->init(engine_.contentDir() / "fonts", uiError)) engine_.log().error("interface text: " + uiError);
+    input_ = std::make_unique<SdlInputFeeder>(engine_);
+    inspector_ = std::make_unique<Inspector>(window_, context_);
+    if (auto audio = MixerAudioDevice::open(engine_.contentDir(), engine_.log())) engine_.setAudioDevice(std::move(audio));
+
+    updateSize(engine_);
+    engine_.log().info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " +
+                       reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " + std::to_string(drawableW_) + "x" +
+                       std::to_string(drawableH_));
+    openedAt_ = lastFrame_ = lastPresent_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowPresenter::updateSize(Engine& engine) {
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    input_->setWindowSize(ww, wh);
+    engine.platform().setScreenSize(drawableW_, drawableH_);
+}
+
+void WindowPresenter::pollEvents(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            closeRequested_ = true;
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize(engine);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) inspector_->toggle();
+        const bool overlayWantsMouse = inspector_->handle(e);
+        input_->handle(e, overlayWantsMouse);
+    }
+}
+
+float WindowPresenter::nextFrameSeconds() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = seconds(now - lastFrame_);
+    lastFrame_ = now;
+    // A stall (a window drag, a breakpoint, a slow load) counts as one long frame at most.
+    lastFrameSeconds_ = float(std::clamp(elapsed, 0.0, double(std::max(options_.maxFrameSeconds, 0.001f))));
+    return lastFrameSeconds_;
+}
+
+void WindowPresenter::present(Engine& engine) {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    scene_->render(engine, drawableW_, drawableH_);
+    ui_->render(engine, drawableW_, drawableH_);
+    inspector_->draw(engine, lastFrameSeconds_);
+
+    if (!options_.screenshotFile.empty() && !screenshotDone_ &&
+        seconds(SDL_GetPerformanceCounter() - openedAt_) >= double(options_.screenshotAfter)) {
+        screenshotDone_ = true;
+        std::string error;
+        if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error))
+            engine.log().info("screenshot: " + options_.screenshotFile);
+        else
+            engine.log().error("screenshot: " + error);
+        engine.platform().quit();
+    }
+    lastDrawSeconds_ = seconds(SDL_GetPerformanceCounter() - start);
+    SDL_GL_SwapWindow(window_);
+
+    // Where the swap does not wait for the display (no vsync available, an off-screen driver), keep
+    // to the display's rate anyway rather than spin.
+    if (options_.vsync) {
+        const double spent = seconds(SDL_GetPerformanceCounter() - lastPresent_);
+        if (spent < refreshSeconds_ - 0.001) SDL_Delay(Uint32((refreshSeconds_ - spent) * 1000.0));
+    }
+    lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace sd

@@ -1,0 +1,43 @@
+#pragma once
+// GPU copies of meshes. A mesh is uploaded the first time it is drawn and again whenever its
+// version() changes (the dent model edits vertices); copies of meshes that no longer exist are
+// freed by collect().
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/RenderData.h"
+
+namespace sd::gl {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Mesh> source;
+    bool reuploaded = false;  // uploaded more than once: use a dynamic buffer
+};
+
+class MeshCache {
+public:
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+
+    // The mesh ready to draw (bound vertex array inside), uploading it if needed.
+    const GpuMesh& get(const std::shared_ptr<Mesh>& mesh);
+    // Frees the copies of meshes that are gone.
+    void collect();
+    std::size_t size() const { return meshes_.size(); }
+    std::size_t uploads() const { return uploads_; }
+
+private:
+    void upload(GpuMesh& gpu, const Mesh& mesh);
+    static void release(GpuMesh& gpu);
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::size_t uploads_ = 0;
+};
+
+}  // namespace sd::gl

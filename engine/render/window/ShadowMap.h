@@ -1,0 +1,36 @@
+#pragma once
+// The sun's shadow map: a depth texture rendered from the sun over a square of the world around
+// the point the camera looks at.
+#include <epoxy/gl.h>
+
+#include "engine/core/Math.h"
+
+namespace sd::gl {
+
+class ShadowMap {
+public:
+    explicit ShadowMap(int resolution = 2048);
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    bool ok() const { return fbo_ != 0; }
+    int resolution() const { return resolution_; }
+    GLuint texture() const { return depth_; }
+
+    // Aims the map: `sunDirection` is the way the light travels, `focus` the centre of the covered
+    // square, `radius` its half size in metres. Snapped to whole texels so shadows do not crawl as
+    // the camera moves.
+    void aim(const Vec3& sunDirection, const Vec3& focus, float radius);
+    const Mat4& lightViewProjection() const { return viewProjection_; }
+
+    void begin();  // binds the framebuffer and clears the depth
+    void end(int viewportWidth, int viewportHeight);
+
+private:
+    int resolution_;
+    GLuint fbo_ = 0, depth_ = 0;
+    Mat4 viewProjection_{1};
+};
+
+}  // namespace sd::gl
