@@ -23,10 +23,12 @@ namespace {
 
 constexpr const char* kFileName = "prefs.sqlite";
 
-// Another process holding the write lock (a second copy of the game, a database browser) is waited
-// for this long before the frame's commit gives up and retries next frame. Short, so that a held lock
-// costs a few frames a little time instead of freezing the game.
+// Another process holding the lock (a database browser, a backup tool) is waited for this long before
+// a frame's commit gives up and retries next frame: short, so that a held lock costs frames a little
+// time instead of freezing the game.
 constexpr int kBusyTimeoutMs = 20;
+// At start the store is waited for longer: until it opens, reads see defaults, not the saved progress.
+constexpr int kStartBusyTimeoutMs = 500;
 
 // Type codes of the `type` column.
 enum StoredType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -74,6 +76,11 @@ struct OpenError {
     std::string reason;
 };
 
+std::string textColumn(sqlite3_stmt* stmt, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
     result += suffix;
@@ -93,8 +100,8 @@ struct Prefs::Impl {
 
     bool commit();
 
-    bool openStore(std::string& error);
-    std::optional<OpenError> tryOpen();
+    bool openStore(int busyTimeoutMs, std::string& error);
+    std::optional<OpenError> tryOpen(int busyTimeoutMs);
     bool prepareStatements();
     void loadRows();
     int bindUpsert(const std::string& key, const Value& value);
@@ -122,7 +129,7 @@ Prefs::Impl::Impl(const fs::path& directory, Log& logRef) : log(logRef), dir(dir
         return;
     path = dir / kFileName;
     std::string error;
-    if (!openStore(error))
+    if (!openStore(kStartBusyTimeoutMs, error))
         failed(error);
 }
 
@@ -157,15 +164,15 @@ const T* Prefs::Impl::get(std::string_view key) const {
 }
 
 bool Prefs::Impl::commit() {
-    if (pending.empty())
-        return true;
     if (!dir.empty()) {
         std::string error;
-        if (!db && !openStore(error)) {
+        // A store that could not be opened is retried every frame, written or not, so that the saved
+        // values replace the defaults as soon as it opens.
+        if (!db && !openStore(kBusyTimeoutMs, error)) {
             failed(error);
-            return false;
+            return pending.empty();
         }
-        if (!writePending(error)) {
+        if (!pending.empty() && !writePending(error)) {
             failed(error);
             return false;
         }
@@ -190,19 +197,19 @@ void Prefs::Impl::failed(const std::string& error) {
 
 // Opens the file, moving a damaged one aside and starting fresh. Loads the stored values of keys
 // not yet in memory (when the store opens late, what was written meanwhile is newer).
-bool Prefs::Impl::openStore(std::string& error) {
+bool Prefs::Impl::openStore(int busyTimeoutMs, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
         error = "cannot create directory " + dir.string() + ": " + ec.message();
         return false;
     }
-    std::optional<OpenError> failure = tryOpen();
+    std::optional<OpenError> failure = tryOpen(busyTimeoutMs);
     if (failure && failure->damaged) {
         close(true);
         if (!moveAside(failure->reason, error))
             return false;
-        failure = tryOpen();
+        failure = tryOpen(busyTimeoutMs);
     }
     if (failure) {
         close();
@@ -210,10 +217,11 @@ bool Prefs::Impl::openStore(std::string& error) {
         return false;
     }
     loadRows();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return true;
 }
 
-std::optional<OpenError> Prefs::Impl::tryOpen() {
+std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(path, ec));
     auto fail = [&](int rc, std::string what) {
@@ -227,7 +235,7 @@ std::optional<OpenError> Prefs::Impl::tryOpen() {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, "cannot open");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
 
     // quick_check answers one row "ok", or rows that describe the damage.
     sqlite3_stmt* stmt = nullptr;
@@ -235,10 +243,8 @@ std::optional<OpenError> Prefs::Impl::tryOpen() {
     std::string check;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            check = text ? reinterpret_cast<const char*>(text) : "";
-        }
+        if (rc == SQLITE_ROW)
+            check = textColumn(stmt, 0);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
@@ -256,31 +262,38 @@ std::optional<OpenError> Prefs::Impl::tryOpen() {
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
         return fail(rc, "cannot read the schema");
-    if (hasTable && !prepareStatements())
-        return std::optional<OpenError>(OpenError{true, std::string("not a store of this game: ") + sqlite3_errmsg(db)});
+    if (hasTable && !prepareStatements()) {
+        const bool foreign = sqlite3_errcode(db) == SQLITE_ERROR;  // no such column, no unique key
+        return std::optional<OpenError>(
+            OpenError{foreign, std::string(foreign ? "not a store of this game: " : "cannot prepare: ") + sqlite3_errmsg(db)});
+    }
 
     // WAL: a commit appends to the log, so a crash mid-commit never damages what was committed before.
     // synchronous=NORMAL is enough with WAL (a committed frame survives a crash of the game) and is set
     // explicitly because Debian builds SQLite with FULL as the default.
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
+    std::string mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        mode = textColumn(stmt, 0);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
         return fail(rc, "cannot switch to WAL");
+    if (mode != "wal")
+        log.warn("prefs: " + path.string() + " cannot use WAL here, journal mode is \"" + mode + "\"");
     rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, "cannot set synchronous");
 
-    rc = sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS prefs("
-                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, "cannot create the table");
-
-    if (!hasTable && !prepareStatements())
-        return fail(sqlite3_errcode(db), "cannot prepare statements");
+    if (!hasTable) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE IF NOT EXISTS prefs("
+                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc, "cannot create the table");
+        if (!prepareStatements())
+            return fail(sqlite3_errcode(db), "cannot prepare statements");
+    }
     return std::nullopt;
 }
 
@@ -313,8 +326,7 @@ void Prefs::Impl::loadRows() {
     std::string firstSkipped;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        std::string key = textColumn(stmt, 0);
         const int type = sqlite3_column_int(stmt, 1);
         const int storage = sqlite3_column_type(stmt, 2);
         std::optional<Value> value;
