@@ -100,7 +100,7 @@ void VehicleController::ensureVehicle() {
     n->vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
 
     const btVector3 down(0, -1, 0);
-    const btVector3 axle(1, 0, 0);  // with this axle a positive engine force drives along +Z
+    const btVector3 axle(-1, 0, 0);  // with this axle a positive engine force drives along +Z
     const float x[kWheels] = {-tuning.halfTrack, tuning.halfTrack, -tuning.halfTrack, tuning.halfTrack};
     const float z[kWheels] = {tuning.frontAxle, tuning.frontAxle, tuning.rearAxle, tuning.rearAxle};
     for (int i = 0; i < kWheels; ++i) {
@@ -157,15 +157,16 @@ void VehicleController::apply(const VehicleCommand& cmd) {
     float brake = std::clamp(cmd.brake, 0.0f, 1.0f);
     if (throttle > 0) {
         if (v < -1) brake = std::max(brake, throttle);  // rolling back: forward means brake first
-        else if (v < tuning.topSpeed) engineForce = throttle * tuning.engineForce;
+        else engineForce = throttle * tuning.engineForce * std::clamp((tuning.topSpeed - v) / (0.15f * tuning.topSpeed), 0.0f, 1.0f);
     } else if (throttle < 0) {
         if (v > 1) brake = std::max(brake, -throttle);  // rolling forward: back means brake first
-        else if (v > -tuning.reverseTopSpeed) engineForce = throttle * tuning.reverseForce;
+        else engineForce = throttle * tuning.reverseForce * std::clamp((tuning.reverseTopSpeed + v) / 2.0f, 0.0f, 1.0f);
     }
     const int driven = tuning.allWheelDrive ? 4 : 2;
     engineForce *= 2.0f / float(driven);  // the same total push whichever wheels drive
     // Coasting: a little rolling resistance so the vehicle comes to rest.
     float brakeImpulse = brake > 0 ? brake * tuning.brakeForce : (throttle == 0 ? 0.02f * tuning.brakeForce : 0.0f);
+    if (v > tuning.topSpeed + 0.5f) brakeImpulse = std::max(brakeImpulse, 0.1f * tuning.brakeForce);  // over the top (downhill, a boost)
     setWheelForces(engineForce, brakeImpulse);
 
     // Steering: less lock at speed, and the wheels turn at a finite rate.

@@ -21,7 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::string carScene(const std::string& extra = "") {
     return R"({"scene": "T", "objects": [
       {"id": "ground", "name": "Ground", "transform": {"position": [0, -1, 0]},
-       "collider": {"shape": "Box", "size": [600, 2, 600], "friction": 1}},
+       "collider": {"shape": "Box", "size": [1200, 2, 1200], "friction": 1}},
       {"id": "car", "name": "Car", "tag": "Player", "transform": {"position": [0, 0.7, 0]},
        "rigidbody": {"mass": 900}, "collider": {"shape": "Box", "center": [0, 0.35, 0], "size": [1.6, 0.9, 3.6]},
        "behaviours": [{"class": "VehicleController"}]},
@@ -123,15 +123,17 @@ TEST(VehicleController, OnScreenButtonsDriveOnlyWhileShown) {
                           {"id": "right", "name": "RightButton", "button": {}})"));
     sd::SceneObject& accel = *rig.engine.findByName("AccelerateButton");
     accel.button()->held = true;
+    rig.run(2.0f);
+    EXPECT_GT(rig.pos().z, 8.0f);
     rig.engine.findByName("RightButton")->button()->held = true;
-    rig.run(3.0f);
-    EXPECT_GT(rig.pos().z, 10.0f);
+    rig.run(1.0f);
     EXPECT_GT(rig.pos().x, 1.0f);
 
     Rig hidden(carScene(R"(, {"id": "accel", "name": "AccelerateButton", "active": false, "button": {}})"));
     hidden.engine.findByName("AccelerateButton")->button()->held = true;
     hidden.run(2.0f);
-    EXPECT_LT(hidden.controller().speed(), 0.2f) << "a hidden control still drives";
+    EXPECT_LT(std::abs(hidden.controller().forwardSpeed()), 0.2f) << "a hidden control still drives";
+    EXPECT_EQ(hidden.controller().lastCommand().throttle, 0.0f);
 }
 
 TEST(VehicleController, GamepadTriggersAndStickDrive) {
@@ -226,8 +228,11 @@ TEST(Autopilot, TheEngineWideSwitchDrivesEveryVehicleAndTurnsOff) {
     EXPECT_TRUE(rig.controller().drivenByAutopilot());
     EXPECT_GT(rig.pos().z, 10.0f);
     sd::vehicle::AutopilotSwitch::set(rig.engine, false);
-    rig.run(6.0f);
-    EXPECT_LT(rig.controller().speed(), 1.0f) << "it kept driving after the switch went off";
+    const float v = rig.controller().forwardSpeed();
+    rig.run(1.0f);
+    EXPECT_FALSE(rig.controller().drivenByAutopilot());
+    EXPECT_TRUE(rig.controller().lastCommand().idle()) << "it kept driving after the switch went off";
+    EXPECT_LT(rig.controller().forwardSpeed(), v);
 }
 
 TEST(VehicleChaseCamera, FollowsBehindAndStopsWhenSwitchedOff) {
