@@ -20,8 +20,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Ground top at y = 0; a car resting on its wheels at the origin facing +Z. `extra` adds objects.
 std::string carScene(const std::string& extra = "") {
     return R"({"scene": "T", "objects": [
-      {"id": "ground", "name": "Ground", "transform": {"position": [0, -1, 0]},
-       "collider": {"shape": "Box", "size": [1200, 2, 1200], "friction": 1}},
+      {"id": "ground", "name": "Ground", "mesh": {"shape": "plane", "size": [1200, 0, 1200]},
+       "collider": {"shape": "Mesh", "friction": 1}},
       {"id": "car", "name": "Car", "tag": "Player", "transform": {"position": [0, 0.7, 0]},
        "rigidbody": {"mass": 900}, "collider": {"shape": "Box", "center": [0, 0.35, 0], "size": [1.6, 0.9, 3.6]},
        "behaviours": [{"class": "VehicleController"}]},
@@ -107,15 +107,15 @@ TEST(VehicleController, SwitchedOffItIgnoresEveryInputAndGetsNoEngineForce) {
     EXPECT_LT(rig.controller().speed(), 0.2f);
     EXPECT_EQ(rig.controller().wheelsOnGround(), 4) << "switched off, it still stands on its wheels";
 
-    // Switched off at speed it rolls on without being pushed: it only slows.
+    // Switched off while it is still accelerating, it rolls on without being pushed.
     rig.controller().setEnabled(true);
-    rig.run(3.0f);
+    rig.run(1.0f);
     const float v0 = rig.controller().forwardSpeed();
-    ASSERT_GT(v0, 8.0f);
+    ASSERT_GT(v0, 4.0f);
     rig.controller().setEnabled(false);
     rig.run(1.0f);
-    EXPECT_LT(rig.controller().forwardSpeed(), v0);
-    EXPECT_GT(rig.controller().forwardSpeed(), 1.0f);
+    EXPECT_LT(rig.controller().forwardSpeed(), v0 + 0.05f);
+    EXPECT_GT(rig.controller().forwardSpeed(), v0 - 1.0f) << "switched off means no brake either";
 }
 
 TEST(VehicleController, OnScreenButtonsDriveOnlyWhileShown) {
