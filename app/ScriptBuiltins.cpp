@@ -182,6 +182,19 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
             return ctx.failed("expected " + name + " " + what + ", but it is " + (isActive ? "active" : "inactive"));
         return R::Ok;
     }
+    if (what == "journal") {
+        const std::string want = l.rest(2);
+        if (want.empty()) return ctx.bad("expect journal takes a journal line");
+        if (e.journal().find(want, ctx.journalMark) < 0)
+            return ctx.failed("expected the journal line '" + want + "' since the last journal command");
+        return R::Ok;
+    }
+    if (what == "log") {
+        const std::string want = l.rest(2);
+        if (want.empty()) return ctx.bad("expect log takes a log line");
+        if (e.log().count(want) == 0) return ctx.failed("expected the log line '" + want + "'");
+        return R::Ok;
+    }
     if (what == "field") {
         return expectField(ctx, l);
     }
@@ -197,6 +210,7 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
 R journal(ScriptContext& ctx, const ScriptLine& l) {
     if (l.words.size() != 1) return ctx.bad("journal takes nothing");
     for (const std::string& line : ctx.engine().journal().takeNew()) ctx.print(line);
+    ctx.journalMark = ctx.engine().journal().entries().size();
     return R::Ok;
 }
 
@@ -224,7 +238,7 @@ SD_SCRIPT_COMMAND(set, "set", "set KEY int|float|string VALUE", set);
 SD_SCRIPT_COMMAND(scene, "scene", "scene", scene);
 SD_SCRIPT_COMMAND(active, "active", "active OBJECT", active);
 SD_SCRIPT_COMMAND(text, "text", "text OBJECT", text);
-SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | field ...", expect);
+SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE", expect);
 SD_SCRIPT_COMMAND(journal, "journal", "journal", journal);
 SD_SCRIPT_COMMAND(log, "log", "log", log);
 SD_SCRIPT_COMMAND(quit, "quit", "quit", quit);
