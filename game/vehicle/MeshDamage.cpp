@@ -1,6 +1,7 @@
 #include "game/vehicle/MeshDamage.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 
@@ -118,14 +119,25 @@ void MeshDamage::deform(sd::MeshFilter& filter, const sd::Transform& filterTrans
 
     sd::Vec3* v = mesh.vertices.data();
     const std::size_t n = mesh.vertices.size();
+    // Pass 1 finds the vertices in range: a tight loop with no branch, since a dent touches few of
+    // the body's vertices and this visit of every vertex is the whole cost of an impact.
+    inRange_.resize(n);
+    std::uint32_t* hits = inRange_.data();
+    std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const sd::Vec3 p = v[i];
-        const float ox = base.x + c0.x * p.x + c1.x * p.y + c2.x * p.z;
-        const float oy = base.y + c0.y * p.x + c1.y * p.y + c2.y * p.z;
-        const float oz = base.z + c0.z * p.x + c1.z * p.y + c2.z * p.z;
-        const float d2 = ox * ox + oy * oy + oz * oz;
-        if (!(d2 < sqrRange)) continue;  // at or beyond the range: untouched
-        const sd::Vec3 offset(ox, oy, oz);
+        const float px = v[i].x, py = v[i].y, pz = v[i].z;
+        const float ox = base.x + c0.x * px + c1.x * py + c2.x * pz;
+        const float oy = base.y + c0.y * px + c1.y * py + c2.y * pz;
+        const float oz = base.z + c0.z * px + c1.z * py + c2.z * pz;
+        hits[count] = std::uint32_t(i);
+        count += (ox * ox + oy * oy + oz * oz) < sqrRange;  // at or beyond the range: untouched
+    }
+    // Pass 2 moves them.
+    for (std::size_t k = 0; k < count; ++k) {
+        sd::Vec3& vertex = v[hits[k]];
+        const sd::Vec3 p = vertex;
+        const sd::Vec3 offset = base + c0 * p.x + c1 * p.y + c2 * p.z;
+        const float d2 = glm::dot(offset, offset);
         const float falloff = 1.0f - sd::math::clamp01(d2 / sqrRange);
         sd::Vec3 direction = offset;
         if (dirBlend > 0) {
@@ -133,7 +145,7 @@ void MeshDamage::deform(sd::MeshFilter& filter, const sd::Transform& filterTrans
             direction = slerpVectors(offset, sd::Vec3(inward.x, 0, inward.z), dirBlend);
         }
         const sd::Vec3 displacement = unitOrZero(direction) * (amount * falloff);
-        v[i] = p + toLocal * displacement;
+        vertex = p + toLocal * displacement;
     }
     mesh.recalculateBounds();
 }
