@@ -2,6 +2,11 @@
 // On-screen interface as data: rectangles laid out in the 800 x 480 design space, texts, images,
 // buttons and toggles. The windowed runtime draws and hit-tests them; headless, a test presses a
 // button with press() exactly as a click would.
+//
+// Layout, draw order and hit-testing are in engine/ui/UiLayout.h. In short: objects draw in
+// hierarchy order (parents under children); an object on render layer 5 ("UI overlay") draws, with
+// its children, after all the rest, so service screens (ads, purchase confirmations, toasts) made
+// as persistent objects on that layer stay above the scene's own interface.
 #include <functional>
 #include <string>
 #include <vector>

@@ -43,6 +43,37 @@ bool Inspector::handle(const SDL_Event& e) {
     return ImGui::GetIO().WantCaptureMouse;
 }
 
+namespace {
+
+// One object as a tree node: its state, tag, layer and position, its behaviours with their fields,
+// then its children.
+void drawObject(SceneObject& o) {
+    ImGui::PushID(static_cast<int>(o.id().index));
+    const bool active = o.activeInHierarchy();
+    if (!active) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+    const bool open = ImGui::TreeNode("obj", "%s%s  [%s]%s", o.name().c_str(), active ? "" : " (inactive)", o.tag().c_str(),
+                                      o.persistent() ? "  persistent" : "");
+    if (!active) ImGui::PopStyleColor();
+    if (open) {
+        const Vec3 p = o.transform().position();
+        ImGui::Text("layer %d  position %.2f %.2f %.2f", o.layer(), double(p.x), double(p.y), double(p.z));
+        for (const auto& b : o.behaviours()) {
+            ImGui::BulletText("%s%s", b->className(), b->enabled() ? "" : " (disabled)");
+#ifdef SD_INSPECTOR_HAS_FIELDS
+            ImGui::Indent();
+            for (const auto& [name, value] : allFieldsDisplay(*b)) ImGui::Text("%s = %s", name.c_str(), value.c_str());
+            ImGui::Unindent();
+#endif
+        }
+        for (int i = 0; i < o.childCount(); ++i)
+            if (SceneObject* c = o.child(i)) drawObject(*c);
+        ImGui::TreePop();
+    }
+    ImGui::PopID();
+}
+
+}  // namespace
+
 void Inspector::draw(Engine& engine, float frameSeconds) {
     if (!ready_ || !visible_) return;
     ImGui_ImplOpenGL3_NewFrame();
@@ -56,31 +87,7 @@ void Inspector::draw(Engine& engine, float frameSeconds) {
         ImGui::Text("time %.2f s  scale %.2f  real %.2f s", double(engine.time().time()), double(engine.time().timeScale()),
                     double(engine.time().realtimeSinceStartup()));
         ImGui::Separator();
-        int index = 0;
-        for (SceneObject* o : engine.allObjects()) {
-            if (!o) continue;
-            ImGui::PushID(index++);
-            const bool active = o->activeInHierarchy();
-            if (!active) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
-            const bool open = ImGui::TreeNode("obj", "%s%s  [%s]%s", o->name().c_str(), active ? "" : " (inactive)",
-                                              o->tag().c_str(), o->persistent() ? "  persistent" : "");
-            if (!active) ImGui::PopStyleColor();
-            if (open) {
-                const Vec3 p = o->transform().position();
-                ImGui::Text("layer %d  position %.2f %.2f %.2f", o->layer(), double(p.x), double(p.y), double(p.z));
-                for (const auto& b : o->behaviours()) {
-                    ImGui::BulletText("%s%s", b->className(), b->enabled() ? "" : " (disabled)");
-#ifdef SD_INSPECTOR_HAS_FIELDS
-                    ImGui::Indent();
-                    for (const auto& [name, value] : allFieldsDisplay(*b))
-                        ImGui::Text("%s = %s", name.c_str(), value.c_str());
-                    ImGui::Unindent();
-#endif
-                }
-                ImGui::TreePop();
-            }
-            ImGui::PopID();
-        }
+        for (SceneObject* root : engine.rootObjects()) drawObject(*root);
     }
     ImGui::End();
     ImGui::Render();

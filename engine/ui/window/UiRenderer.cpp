@@ -162,7 +162,8 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale) {
         rect(min, max, img->colour, 0);
     }
     if (Text* t = o.text()) {
-        const float px = t->fontSize * scale;
+        // Never below 12 screen pixels, however small the window: the text stays readable.
+        const float px = std::max(t->fontSize * scale, 12.0f);
         text(t->text, px, t->fontSize >= 24 ? FontFace::Bold : FontFace::Regular, t->colour, t->align, min, max);
     }
 }
