@@ -23,10 +23,12 @@ namespace {
 
 constexpr const char* kFileName = "prefs.sqlite";
 
-// Another process holding the write lock (a second copy of the game, a database browser) is waited
-// for this long before the frame's commit gives up and retries next frame. Short, so that a held lock
-// costs a few frames a little time instead of freezing the game.
+// Another process holding the lock (a database browser, a backup tool) is waited for this long before
+// a frame's commit gives up and retries next frame: short, so that a held lock costs frames a little
+// time instead of freezing the game.
 constexpr int kBusyTimeoutMs = 20;
+// At start the store is waited for longer: until it opens, reads see defaults, not the saved progress.
+constexpr int kStartBusyTimeoutMs = 500;
 
 // Type codes of the `type` column.
 enum StoredType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -93,8 +95,8 @@ struct Prefs::Impl {
 
     bool commit();
 
-    bool openStore(std::string& error);
-    std::optional<OpenError> tryOpen();
+    bool openStore(int busyTimeoutMs, std::string& error);
+    std::optional<OpenError> tryOpen(int busyTimeoutMs);
     bool prepareStatements();
     void loadRows();
     int bindUpsert(const std::string& key, const Value& value);
@@ -122,7 +124,7 @@ Prefs::Impl::Impl(const fs::path& directory, Log& logRef) : log(logRef), dir(dir
         return;
     path = dir / kFileName;
     std::string error;
-    if (!openStore(error))
+    if (!openStore(kStartBusyTimeoutMs, error))
         failed(error);
 }
 
@@ -157,15 +159,15 @@ const T* Prefs::Impl::get(std::string_view key) const {
 }
 
 bool Prefs::Impl::commit() {
-    if (pending.empty())
-        return true;
     if (!dir.empty()) {
         std::string error;
-        if (!db && !openStore(error)) {
+        // A store that could not be opened is retried every frame, written or not, so that the saved
+        // values replace the defaults as soon as it opens.
+        if (!db && !openStore(kBusyTimeoutMs, error)) {
             failed(error);
-            return false;
+            return pending.empty();
         }
-        if (!writePending(error)) {
+        if (!pending.empty() && !writePending(error)) {
             failed(error);
             return false;
         }
@@ -190,19 +192,19 @@ void Prefs::Impl::failed(const std::string& error) {
 
 // Opens the file, moving a damaged one aside and starting fresh. Loads the stored values of keys
 // not yet in memory (when the store opens late, what was written meanwhile is newer).
-bool Prefs::Impl::openStore(std::string& error) {
+bool Prefs::Impl::openStore(int busyTimeoutMs, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) {
         error = "cannot create directory " + dir.string() + ": " + ec.message();
         return false;
     }
-    std::optional<OpenError> failure = tryOpen();
+    std::optional<OpenError> failure = tryOpen(busyTimeoutMs);
     if (failure && failure->damaged) {
         close(true);
         if (!moveAside(failure->reason, error))
             return false;
-        failure = tryOpen();
+        failure = tryOpen(busyTimeoutMs);
     }
     if (failure) {
         close();
@@ -210,10 +212,11 @@ bool Prefs::Impl::openStore(std::string& error) {
         return false;
     }
     loadRows();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return true;
 }
 
-std::optional<OpenError> Prefs::Impl::tryOpen() {
+std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(path, ec));
     auto fail = [&](int rc, std::string what) {
@@ -227,7 +230,7 @@ std::optional<OpenError> Prefs::Impl::tryOpen() {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, "cannot open");
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
 
     // quick_check answers one row "ok", or rows that describe the damage.
     sqlite3_stmt* stmt = nullptr;
@@ -272,15 +275,16 @@ std::optional<OpenError> Prefs::Impl::tryOpen() {
     if (rc != SQLITE_OK)
         return fail(rc, "cannot set synchronous");
 
-    rc = sqlite3_exec(db,
-                      "CREATE TABLE IF NOT EXISTS prefs("
-                      "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return fail(rc, "cannot create the table");
-
-    if (!hasTable && !prepareStatements())
-        return fail(sqlite3_errcode(db), "cannot prepare statements");
+    if (!hasTable) {
+        rc = sqlite3_exec(db,
+                          "CREATE TABLE IF NOT EXISTS prefs("
+                          "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                          nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(rc, "cannot create the table");
+        if (!prepareStatements())
+            return fail(sqlite3_errcode(db), "cannot prepare statements");
+    }
     return std::nullopt;
 }
 

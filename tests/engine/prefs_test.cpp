@@ -483,6 +483,25 @@ TEST(PrefsCommitFailure, LoggedOnceKeptInMemoryAndRetried) {
     }
 }
 
+// Another copy of the game writing at the same moment must not keep this one from opening the store.
+TEST(PrefsCommitFailure, StoreBeingWrittenByAnotherConnectionStillOpens) {
+    TempDir dir;
+    {
+        Log log;
+        Prefs prefs(dir.path(), log);
+        prefs.setInt("TotalEarning", 500);
+    }
+    Log log;
+    std::optional<WriteLockHeld> lock(dir.path() / "prefs.sqlite");
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
+    EXPECT_TRUE(log.lines().empty());
+    prefs.setInt("TotalEarning", 650);
+    EXPECT_FALSE(prefs.commit());
+    lock.reset();
+    EXPECT_TRUE(prefs.commit());
+}
+
 TEST(PrefsCommitFailure, ChangesThatCannotBeSavedAtCloseAreLogged) {
     TempDir dir;
     Log log;
@@ -502,7 +521,8 @@ TEST(PrefsCommitFailure, ChangesThatCannotBeSavedAtCloseAreLogged) {
 }
 
 // A store that another process holds exclusively at start-up is busy, not damaged: it is left where it
-// is, the game runs from memory, and once the lock is gone the store opens and the writes land.
+// is, the game runs from memory, and each frame tries again; once the lock is gone the saved values
+// are read and the writes land.
 TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
     TempDir dir;
     {
@@ -525,19 +545,42 @@ TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
         EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite.corrupt-1"));
         EXPECT_FALSE(log.contains("damaged"));
         EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
-        prefs.setInt("TotalEarning", 650);
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 0) << "nothing could be read yet";
+        EXPECT_TRUE(prefs.commit()) << "nothing is pending";
+        prefs.setInt("Level", 2);
         EXPECT_FALSE(prefs.commit());
         EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
 
         sqlite3_close(other);
         EXPECT_TRUE(prefs.commit());
-        EXPECT_EQ(prefs.getInt("TotalEarning"), 650) << "the write made while locked is newer than the file";
-        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "the rest is read from the file once it opens";
+        EXPECT_EQ(linesContaining(log, "works again"), 1u);
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "the saved values are read once the store opens";
+        EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
+        EXPECT_EQ(prefs.getInt("Level"), 2) << "and the write made meanwhile is kept";
     }
     Prefs prefs(dir.path(), log);
-    EXPECT_EQ(prefs.getInt("TotalEarning"), 650);
+    EXPECT_EQ(prefs.getInt("Level"), 2);
     EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3);
     EXPECT_EQ(prefs.getInt("Other"), 1);
+}
+
+TEST(PrefsCommitFailure, StoreOpensOnTheFirstFrameItCanEvenWithoutWrites) {
+    TempDir dir;
+    {
+        Log log;
+        Prefs prefs(dir.path(), log);
+        prefs.setInt("TotalEarning", 500);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Log log;
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 0);
+    sqlite3_close(other);
+    EXPECT_TRUE(prefs.commit());
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 500) << "the coin balance is read before the game can overwrite it";
 }
 
 // ---- where the store lives ----
