@@ -3,7 +3,7 @@
 
 #include "components/gameservices/GameServices.h"
 #include "engine/core/Engine.h"
-#include "tests/support/prefs_store_dir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST(GameServices, SubmissionsWhileSignedOutAreDroppedNotQueued) {
 }
 
 TEST(GameServices, ProfileKeepsAchievementsAndTheBestScoreAcrossLaunches) {
-    sd::test::StoreDir dir;
+    sd::test::TempDir dir;
     {
         ServicesRun run(dir.path());
         ASSERT_TRUE(run.signIn(true));

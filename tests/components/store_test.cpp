@@ -6,7 +6,7 @@
 
 #include "components/store/Store.h"
 #include "engine/core/Engine.h"
-#include "tests/support/prefs_store_dir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ TEST(Store, OverlaySurvivesASceneChangeAndStillAnswers) {
 }
 
 TEST(Store, OwnedNonConsumablesAreKeptAcrossLaunchesWithoutReportingThem) {
-    sd::test::StoreDir dir;
+    sd::test::TempDir dir;
     {
         StoreRun run(dir.path());
         run.startStore();
