@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +108,7 @@ void commitEveryWrite(benchmark::State& state) {
 // Keeps each benchmark's time per iteration so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

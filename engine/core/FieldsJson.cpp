@@ -105,18 +105,19 @@ private:
 struct Node {
     enum Kind { Leaf, List, Rec } kind = Leaf;
     std::string text;
-    std::vector<std::pair<std::string, Node>> children;
+    std::vector<std::string> names;  // of the children, for records
+    std::vector<Node> children;
 };
 
 std::string render(const Node& n) {
     if (n.kind == Node::Leaf) return n.text;
     std::string s = n.kind == Node::List ? "[" : "{";
     bool first = true;
-    for (const auto& [name, child] : n.children) {
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
         if (!first) s += ", ";
         first = false;
-        if (n.kind == Node::Rec) s += name + ": ";
-        s += render(child);
+        if (n.kind == Node::Rec) s += n.names[i] + ": ";
+        s += render(n.children[i]);
     }
     s += n.kind == Node::List ? "]" : "}";
     return s;
@@ -162,13 +163,13 @@ public:
     }
     void array(const char* name, std::size_t size, const std::function<void(std::size_t)>&,
                const std::function<void(Fields&, std::size_t)>& element) override {
-        Node& list = add(name, Node{Node::List, {}, {}});
+        Node& list = add(name, Node{Node::List, {}, {}, {}});
         stack_.push_back(&list);
         for (std::size_t i = 0; i < size; ++i) element(*this, i);
         stack_.pop_back();
     }
     void record(const char* name, const std::function<void(Fields&)>& describe) override {
-        Node& rec = add(name, Node{Node::Rec, {}, {}});
+        Node& rec = add(name, Node{Node::Rec, {}, {}, {}});
         stack_.push_back(&rec);
         describe(*this);
         stack_.pop_back();
@@ -176,17 +177,18 @@ public:
     void staticSlot(const char* name, ObjectRef held) override { leaf(name, objectText(held)); }
 
 private:
-    void leaf(const char* name, std::string text) { add(name, Node{Node::Leaf, std::move(text), {}}); }
+    void leaf(const char* name, std::string text) { add(name, Node{Node::Leaf, std::move(text), {}, {}}); }
     Node& add(const char* name, Node n) {
         Node& top = *stack_.back();
-        top.children.emplace_back(name ? name : "", std::move(n));
-        return top.children.back().second;
+        top.names.emplace_back(name ? name : "");
+        top.children.push_back(std::move(n));
+        return top.children.back();
     }
     std::vector<Node*> stack_;
 };
 
 Node displayTree(Behaviour& b) {
-    Node root{Node::Rec, {}, {}};
+    Node root{Node::Rec, {}, {}, {}};
     DisplayWriter w(root);
     b.describe(w);
     return root;
@@ -205,7 +207,7 @@ const Node* walk(const Node& root, std::string_view path) {
             auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
             if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size()) return nullptr;
             if (index >= n->children.size()) return nullptr;
-            n = &n->children[index].second;
+            n = &n->children[index];
             i = close + 1;
             continue;
         }
@@ -218,9 +220,9 @@ const Node* walk(const Node& root, std::string_view path) {
         std::string_view name = path.substr(i, end - i);
         if (name.empty() || n->kind != Node::Rec) return nullptr;
         const Node* next = nullptr;
-        for (const auto& [childName, child] : n->children)
-            if (childName == name) {
-                next = &child;
+        for (std::size_t c = 0; c < n->children.size(); ++c)
+            if (n->names[c] == name) {
+                next = &n->children[c];
                 break;
             }
         if (!next) return nullptr;
@@ -254,7 +256,7 @@ bool fieldDisplay(Behaviour& behaviour, std::string_view path, std::string& out)
 std::vector<std::pair<std::string, std::string>> allFieldsDisplay(Behaviour& behaviour) {
     Node root = displayTree(behaviour);
     std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& [name, child] : root.children) out.emplace_back(name, render(child));
+    for (std::size_t i = 0; i < root.children.size(); ++i) out.emplace_back(root.names[i], render(root.children[i]));
     return out;
 }
 

@@ -130,6 +130,7 @@ struct ParseFailure {
 
 constexpr int kMaxPrefabDepth = 16;
 constexpr int kMaxIncludeDepth = 32;
+constexpr int kMaxJsonDepth = 64;  // scene data is shallow; this keeps every walk of it far from the stack's end
 
 const std::set<std::string, std::less<>> kComponentKeys = {"audio",  "text",     "image",    "button",
                                                            "toggle", "rect",     "camera",   "light",
@@ -143,7 +144,8 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",     "name",       
 Json parseJson(std::string_view text, const std::string& file) {
     std::vector<std::set<std::string>> keys;
     std::string duplicate;
-    Json::parser_callback_t cb = [&](int, Json::parse_event_t event, Json& parsed) {
+    Json::parser_callback_t cb = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth > kMaxJsonDepth) fail(file, "", "", "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
         switch (event) {
             case Json::parse_event_t::object_start: keys.emplace_back(); break;
             case Json::parse_event_t::object_end:
@@ -507,7 +509,7 @@ private:
             o.tag = it->get<std::string>();
         }
         if (auto it = j.find("layer"); it != j.end()) {
-            if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 31)
+            if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 31)
                 fail(d.file, o.label, "layer", "a layer is an integer 0..31");
             o.layer = it->get<int>();
         }
@@ -836,8 +838,8 @@ std::shared_ptr<const SceneData> parseSceneFile(const fs::path& file, const fs::
     }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!in) {
+    if (in) ss << in.rdbuf();
+    if (!in.is_open() || in.bad()) {
         if (error) *error = SceneError{label, "", "", "scene file cannot be read"};
         return nullptr;
     }

@@ -104,13 +104,15 @@ public:
         std::string path;
         const Json* j = find(name, path);
         if (!j) return;
-        if (j->is_number_integer()) {
+        if (j->is_number_unsigned()) {  // JSON reads every non-negative integer as unsigned
+            if (j->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int32_t>::max()))
+                return fail(path, "is out of the 32-bit integer range");
+            v = int(j->get<std::uint64_t>());
+        } else if (j->is_number_integer()) {
             std::int64_t x = j->get<std::int64_t>();
             if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
                 return fail(path, "is out of the 32-bit integer range");
             v = int(x);
-        } else if (j->is_number_unsigned()) {
-            return fail(path, "is out of the 32-bit integer range");
         } else if (j->is_number_float()) {
             double d = j->get<double>();
             if (std::floor(d) != d) return fail(path, "expects an integer, got a fractional number");
@@ -218,7 +220,8 @@ public:
             return fail(path, "unknown value \"" + s + "\" (one of: " + list + ")");
         }
         if (j->is_number_integer()) {
-            std::int64_t i = j->get<std::int64_t>();
+            const bool huge = j->is_number_unsigned() && j->get<std::uint64_t>() > std::uint64_t(names.size());
+            std::int64_t i = huge ? std::int64_t(names.size()) : j->get<std::int64_t>();
             if (i < 0 || i >= std::int64_t(names.size()))
                 return fail(path, "index " + std::to_string(i) + " is out of range (0.." + std::to_string(names.size()) + ")");
             v = int(i);

@@ -2,6 +2,7 @@
 // Physics as components on scene objects plus one world per scene (Bullet underneath, hidden in
 // PhysicsWorld.cpp). The engine steps the world at the fixed step from scaled time, then delivers
 // trigger-enter and collision-enter events on the main thread, once per new contact pair.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,13 +26,24 @@ struct Collider {
     float friction = 0.6f;
     float restitution = 0.0f;
     // Mesh collider: the mesh of the object's MeshFilter (or this one when set). Rebuilt when the
-    // mesh's version changes (the dent model) on the next physics step, or at once via rebuild().
+    // mesh's version changes (the dent model) on the next physics step, or at once via
+    // PhysicsWorld::rebuildCollider(). Static and kinematic bodies collide with the exact triangles;
+    // a dynamic body (or `convex`) uses the convex hull of the vertices, since moving triangle
+    // soups are slow and unstable and a hull is what a car body needs.
     std::shared_ptr<Mesh> mesh;
     bool convex = false;
 };
 
+// A body simulated by the world. The centre of mass is the object's origin. Changes to mass,
+// isKinematic, useGravity and the drags are picked up at the next physics step (a kinematic prop
+// can be released to physics by clearing isKinematic).
 class RigidBody {
 public:
+    RigidBody() = default;
+    // A copy (instantiate) carries the settings and pending values, never the world link.
+    RigidBody(const RigidBody& other);
+    RigidBody& operator=(const RigidBody& other);
+
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
@@ -50,9 +62,13 @@ public:
     void* native = nullptr;
 
 private:
-    // Values set before the body enters its world are kept here.
+    // Values set (and forces added) before the body enters its world are kept here and applied when
+    // it enters. A body that leaves its world (hidden) comes back at rest unless set again.
     Vec3 pendingVelocity_{0, 0, 0};
     Vec3 pendingAngular_{0, 0, 0};
+    Vec3 pendingForce_{0, 0, 0};
+    Vec3 pendingTorque_{0, 0, 0};
+    Vec3 pendingImpulse_{0, 0, 0};
     friend class PhysicsWorld;
 };
 
@@ -64,21 +80,27 @@ struct ContactPoint {
 
 // What a behaviour receives in its collision-enter step.
 struct Collision {
-    ObjectRef other;                    // the object hit
+    ObjectRef other;                    // the object hit (whose collider was touched)
     std::vector<ContactPoint> contacts; // first manifold's points; contacts[0] is the first contact
     Vec3 relativeVelocity{0, 0, 0};     // this body's velocity minus the other's, at first contact
 };
 
 struct RaycastHit {
-    ObjectRef object;
+    ObjectRef object;  // the object whose collider was hit (a child part of a compound body too)
+    ObjectRef body;    // the object owning the hit body (the RigidBody's object for a compound)
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 0, 0};
     float distance = 0;
 };
 
 // One raw event from a step: `a` and `b` started touching (trigger: either is a trigger).
+// `a` and `b` are the objects whose colliders touched first (for a compound body, the child part
+// hit); bodyA / bodyB own the bodies (the RigidBody's object; the same as a / b for a collider on
+// the body's own object). One event per pair of bodies, in a fixed order (the order in which the
+// bodies entered the world), so equal runs give equal event lists.
 struct PhysicsEvent {
     ObjectRef a, b;
+    ObjectRef bodyA, bodyB;
     bool trigger = false;
     Collision forA;  // collision data as seen by a (other = b)
     Collision forB;  // as seen by b (other = a)
@@ -101,7 +123,9 @@ public:
     void rebuildCollider(SceneObject& object);  // mesh edited: rebuild its shape now
 
     // Step at the fixed step: reads transforms changed by code (teleport), steps, writes dynamic
-    // bodies' poses back to their transforms, and collects new contacts.
+    // bodies' poses back to their transforms, and collects new contacts. One Bullet step of exactly
+    // dt per call (no sub-stepping, no interpolation), so equal inputs give bit-identical runs.
+    // Objects destroyed or hidden without remove() are dropped here.
     void step(float dt);
     std::vector<PhysicsEvent> takeEvents();
 
@@ -114,6 +138,17 @@ public:
     // an object that has a RigidBody in this world (a btRigidBody*), or null.
     void* nativeWorld() const;
     void* nativeBody(const SceneObject& object) const;
+
+    // Called just before the native body of `object` leaves the world (remove(), the object hidden
+    // or destroyed, the world itself going away), so a vehicle can take its btActionInterface out
+    // of the world first. The btRigidBody stays the same object while its shape is rebuilt or its
+    // kinematic flag changes; those do not call back. Returns an id for
+    // removeBodyRemovedCallback (0 when the object has no RigidBody body in this world). After the
+    // call the callback is forgotten; a body that enters again needs a new one (poll nativeBody()).
+    int addBodyRemovedCallback(const SceneObject& object, std::function<void()> callback);
+    void removeBodyRemovedCallback(int id);
+    // Number of bodies in the world (tests, inspector).
+    int bodyCount() const;
 
     struct Impl;
 

@@ -76,6 +76,11 @@ struct OpenError {
     std::string reason;
 };
 
+std::string textColumn(sqlite3_stmt* stmt, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
     result += suffix;
@@ -238,10 +243,8 @@ std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     std::string check;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            check = text ? reinterpret_cast<const char*>(text) : "";
-        }
+        if (rc == SQLITE_ROW)
+            check = textColumn(stmt, 0);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
@@ -259,18 +262,24 @@ std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
         return fail(rc, "cannot read the schema");
-    if (hasTable && !prepareStatements())
-        return std::optional<OpenError>(OpenError{true, std::string("not a store of this game: ") + sqlite3_errmsg(db)});
+    if (hasTable && !prepareStatements()) {
+        const bool foreign = sqlite3_errcode(db) == SQLITE_ERROR;  // no such column, no unique key
+        return std::optional<OpenError>(
+            OpenError{foreign, std::string(foreign ? "not a store of this game: " : "cannot prepare: ") + sqlite3_errmsg(db)});
+    }
 
     // WAL: a commit appends to the log, so a crash mid-commit never damages what was committed before.
     // synchronous=NORMAL is enough with WAL (a committed frame survives a crash of the game) and is set
     // explicitly because Debian builds SQLite with FULL as the default.
     rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
+    std::string mode;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        mode = textColumn(stmt, 0);
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
         return fail(rc, "cannot switch to WAL");
+    if (mode != "wal")
+        log.warn("prefs: " + path.string() + " cannot use WAL here, journal mode is \"" + mode + "\"");
     rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return fail(rc, "cannot set synchronous");
@@ -317,8 +326,7 @@ void Prefs::Impl::loadRows() {
     std::string firstSkipped;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        std::string key = textColumn(stmt, 0);
         const int type = sqlite3_column_int(stmt, 1);
         const int storage = sqlite3_column_type(stmt, 2);
         std::optional<Value> value;

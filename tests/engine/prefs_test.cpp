@@ -206,40 +206,61 @@ TEST(PrefsValues, EmptyDirectoryKeepsEverythingInMemory) {
 
 // ---- crash safety ----
 
-// A child process commits some frames, writes more without committing, and is killed with SIGKILL.
-TEST(PrefsCrash, CommittedFramesSurviveKill9) {
-    TempDir dir;
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+// Runs `play` in a child process on a store in `dir`; `play` calls `ready` once it has reached the
+// point where it may be killed. Once ready, and `grace` later, the child is killed with SIGKILL.
+// Returns false (with a test failure) when the child did not get there.
+bool killPlayerWhenReady(const fs::path& dir, const std::function<void(Prefs&, const std::function<void()>& ready)>& play,
+                         useconds_t grace = 0) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return false;
+    }
     const pid_t child = fork();
-    ASSERT_NE(child, -1);
     if (child == 0) {
-        close(ready[0]);
+        close(pipeFds[0]);
         Log log;
-        Prefs prefs(dir.path(), log);
+        Prefs prefs(dir, log);
+        play(prefs, [&] {
+            if (write(pipeFds[1], "r", 1) != 1)
+                _exit(3);
+        });
+        _exit(2);  // play returned: it was never meant to
+    }
+    close(pipeFds[1]);
+    char byte = 0;
+    const bool ready = child > 0 && read(pipeFds[0], &byte, 1) == 1;
+    close(pipeFds[0]);
+    if (child <= 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (ready && grace > 0)
+        usleep(grace);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(ready) << "the child failed before it was killed, status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return ready;
+}
+
+TEST(PrefsCrash, CommittedFramesSurviveKill9BetweenFrames) {
+    TempDir dir;
+    ASSERT_TRUE(killPlayerWhenReady(dir.path(), [](Prefs& prefs, const std::function<void()>& ready) {
         for (int frame = 1; frame <= 50; ++frame) {
             prefs.setInt("Frame", frame);
             prefs.setFloat("RemaningTime", 100.0f - static_cast<float>(frame));
             prefs.setString("GameOver", "LevelComplete");
             if (!prefs.commit())
-                _exit(2);
+                _exit(4);
         }
         prefs.setInt("Frame", 51);
         prefs.setInt("NotCommitted", 1);
-        if (write(ready[1], "r", 1) != 1)
-            _exit(3);
+        ready();
         for (;;)
             pause();
-    }
-    close(ready[1]);
-    char byte = 0;
-    const bool childReady = read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(childReady) << "the child failed before it was killed, status " << status;
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }));
 
     Log log;
     Prefs prefs(dir.path(), log);
@@ -249,6 +270,35 @@ TEST(PrefsCrash, CommittedFramesSurviveKill9) {
     EXPECT_FALSE(prefs.has("NotCommitted"));
     EXPECT_FALSE(log.contains("damaged"));
     EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite.corrupt-1"));
+}
+
+// Killed at any moment, even inside a commit, the store holds one whole frame: a frame's writes
+// land together or not at all.
+TEST(PrefsCrash, KillDuringCommitsLeavesOneWholeFrame) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TempDir dir;
+        ASSERT_TRUE(killPlayerWhenReady(
+            dir.path(),
+            [](Prefs& prefs, const std::function<void()>& ready) {
+                for (std::int32_t frame = 1;; ++frame) {
+                    prefs.setInt("Earning", frame);
+                    prefs.setInt("Time", frame);
+                    prefs.setString("GameOver", std::to_string(frame));
+                    prefs.commit();
+                    if (frame == 1)
+                        ready();
+                }
+            },
+            20000 + 15000 * static_cast<useconds_t>(run)));
+        Log log;
+        Prefs prefs(dir.path(), log);
+        const std::int32_t frame = prefs.getInt("Earning");
+        EXPECT_GE(frame, 1);
+        EXPECT_EQ(prefs.getInt("Time"), frame);
+        EXPECT_EQ(prefs.getString("GameOver"), std::to_string(frame));
+        EXPECT_FALSE(log.contains("damaged"));
+    }
 }
 
 // ---- damaged store files ----

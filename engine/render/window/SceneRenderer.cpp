@@ -185,7 +185,12 @@ void SceneRenderer::drawItem(const Item& item, Shader& shader) {
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus) {
+bool SceneRenderer::culledByLayer(const Item& item, const Vec3& eye, const Camera& camera) {
+    const float limit = camera.layerCullDistances[std::size_t(std::clamp(item.layer, 0, 31))];
+    return limit > 0 && glm::distance(eye, item.centre) > limit;
+}
+
+void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec3& eye, const Camera& camera) {
     const float radius = 45.0f;
     shadowMap_->aim(sunDir, focus, radius);
     shadowMap_->begin();
@@ -196,7 +201,7 @@ void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus) {
     glDisable(GL_CULL_FACE);  // thin and open shapes (planes, gates) cast shadows too
     for (const Item& item : items_) {
         if (!item.object->meshRenderer()->castShadows || item.transparent) continue;
-        if (glm::distance(item.centre, focus) > radius * 1.8f + item.radius) continue;
+        if (glm::distance(item.centre, focus) > radius * 1.8f + item.radius || culledByLayer(item, eye, camera)) continue;
         ++stats_.shadowCasters;
         drawItem(item, depth_);
     }
@@ -251,7 +256,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         const Vec3 ground = Vec3(0.32f, 0.30f, 0.27f);
 
         if (!shadowsReady && shadowsOn_ && shadowMap_) {
-            drawShadows(sunDir, eye + forward * 30.0f);
+            drawShadows(sunDir, eye + forward * 30.0f, eye, cam);
             shadowsReady = true;
             glViewport(0, 0, width, height);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -295,9 +300,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         const Frustum frustum(viewProj);
         std::vector<const Item*> visible, transparent;
         for (const Item& item : items_) {
-            const float layerCull = cam.layerCullDistances[std::size_t(std::clamp(item.layer, 0, 31))];
-            const float dist = glm::distance(eye, item.centre);
-            if ((layerCull > 0 && dist > layerCull) || !frustum.sees(item.centre, item.radius)) {
+            if (culledByLayer(item, eye, cam) || !frustum.sees(item.centre, item.radius)) {
                 ++stats_.culled;
                 continue;
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderData.h"
 #include "engine/render/window/MeshCache.h"
 #include "engine/render/window/Shader.h"
 #include "engine/render/window/ShadowMap.h"
@@ -50,7 +51,9 @@ private:
         bool transparent;
     };
     void gather(Engine& engine);
-    void drawShadows(const Vec3& sunDir, const Vec3& focus);
+    // Casters are the objects the camera at `eye` keeps: a layer culled away casts no shadow either.
+    void drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec3& eye, const Camera& camera);
+    static bool culledByLayer(const Item& item, const Vec3& eye, const Camera& camera);
     void drawItem(const Item& item, Shader& shader);
 
     Shader lit_, depth_, sky_;

@@ -1,0 +1,81 @@
+#pragma once
+// Private to engine/physics: the world's record of one body and its collider parts.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
+
+namespace sd::physics_detail {
+
+enum class Motion { Dynamic, Kinematic, Static };
+
+// What a part's shape was built from; any change rebuilds it.
+struct ShapeKey {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 center{0, 0, 0};
+    Vec3 size{0, 0, 0};
+    float radius = 0;
+    float height = 0;
+    bool convex = false;
+    bool hull = false;  // mesh as a convex hull (dynamic bodies) rather than triangles
+    Vec3 scale{0, 0, 0};
+    const Mesh* mesh = nullptr;  // compared only, never dereferenced later (the mesh may be gone)
+    std::uint64_t meshVersion = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+// One collider of a body: the body owner's own, or a child's in a compound.
+struct Part {
+    ObjectRef object;
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+    // Triangle mesh storage referenced by a btBvhTriangleMeshShape.
+    std::vector<float> vertexData;
+    std::vector<int> indexData;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    bool convex = true;
+    Vec3 relPosition{0, 0, 0};  // in the body's space, the collider centre included
+    Quat relRotation{1, 0, 0, 0};
+};
+
+// Feeds a kinematic body its target pose; Bullet derives the body's velocity from the change.
+struct FollowMotionState : btMotionState {
+    btTransform target = btTransform::getIdentity();
+    void getWorldTransform(btTransform& t) const override { t = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+struct Body {
+    ObjectRef owner;
+    std::uint64_t serial = 0;  // order of entry; fixes the order of events
+    bool hasRigidBody = false;
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    bool moved = false;  // a static collider that code has moved: kinematic from then on
+    float mass = 0;      // the RigidBody::mass last applied
+    bool useGravity = true;
+    bool warnedMass = false;
+    bool inWorld = false;
+    bool compound = false;
+    bool partsConvex = true;
+    bool needsRebuild = false;
+    bool dying = false;
+    std::vector<std::unique_ptr<Part>> parts;
+    std::vector<std::unique_ptr<Part>> retiredShapes;  // kept until the body's shape stops using them
+    std::unique_ptr<btCollisionShape> ownShape;        // the compound (or empty shape), when used
+    FollowMotionState motionState;
+    std::unique_ptr<btRigidBody> rb;
+    Vec3 lastPosition{0, 0, 0};  // the pose the world last read or wrote
+    Quat lastRotation{1, 0, 0, 0};
+    btVector3 preStepVelocity{0, 0, 0};
+    std::vector<std::pair<int, std::function<void()>>> onRemoved;
+};
+
+}  // namespace sd::physics_detail
