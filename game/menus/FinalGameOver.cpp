@@ -123,7 +123,7 @@ void FinalGameOver::rateuslater() {
 
 void FinalGameOver::rateusnow() {
     playclickSound();
-    menulinks::open(*this, menulinks::GameStorePage);
+    menulinks::open(*this, menulinks::Link::GameStorePage);
     prefs().setInt(keys::RateUs, 1);
     hide(dialog);
 }

@@ -195,12 +195,12 @@ void Levelselection::Previous() {
 
 void Levelselection::bannerModead() {
     playClickSound();
-    menulinks::open(*this, menulinks::OtherGame2);
+    menulinks::open(*this, menulinks::Link::OtherGame2);
 }
 
 void Levelselection::banneradLevel() {
     playClickSound();
-    menulinks::open(*this, menulinks::OtherGame3);
+    menulinks::open(*this, menulinks::Link::OtherGame3);
 }
 
 }  // namespace game

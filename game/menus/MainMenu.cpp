@@ -82,7 +82,7 @@ void MainMenu::ShowAchievement() {
 void MainMenu::RateUsButton() {
     prefs().setInt(keys::AlreadyRated, 1);
     playClickSound();
-    menulinks::open(*this, menulinks::GameStorePage);
+    menulinks::open(*this, menulinks::Link::GameStorePage);
     hide(RateUsDialog);
 }
 
@@ -94,17 +94,17 @@ void MainMenu::laterDialogButton() {
 void MainMenu::RateUsLink() {
     prefs().setInt(keys::AlreadyRated, 1);
     playClickSound();
-    menulinks::open(*this, menulinks::GameStorePage);
+    menulinks::open(*this, menulinks::Link::GameStorePage);
 }
 
 void MainMenu::InHouseAd() {
     playClickSound();
-    menulinks::open(*this, menulinks::OtherGame1);
+    menulinks::open(*this, menulinks::Link::OtherGame1);
 }
 
 void MainMenu::MoreAppsButton() {
     playClickSound();
-    menulinks::open(*this, menulinks::DeveloperPage);
+    menulinks::open(*this, menulinks::Link::DeveloperPage);
 }
 
 void MainMenu::ExitDialogYesButton() {

@@ -1,19 +1,13 @@
 #pragma once
-// The store addresses the menus open (the game's own page, the maker's page, other games), read from
-// the game's settings. Only http and https addresses are ever opened.
-#include <string>
-
+// The store addresses the menus open (the game's own page, the maker's page, the other games'
+// pages), kept in content/config/settings.json under "links". Only http and https addresses open.
 #include "engine/core/Behaviour.h"
 
 namespace game::menulinks {
 
-// Opens the address kept under `settingName`; a missing or non-web address opens nothing (logged).
-void open(sd::Behaviour& from, const char* settingName);
+enum class Link { GameStorePage, DeveloperPage, OtherGame1, OtherGame2, OtherGame3 };
 
-inline constexpr const char* GameStorePage = "gameStorePage";
-inline constexpr const char* DeveloperPage = "developerPage";
-inline constexpr const char* OtherGame1 = "otherGame1";
-inline constexpr const char* OtherGame2 = "otherGame2";
-inline constexpr const char* OtherGame3 = "otherGame3";
+// Opens the address of `link`; a missing or non-web address opens nothing and is logged.
+void open(sd::Behaviour& from, Link link);
 
 }  // namespace game::menulinks
