@@ -620,15 +620,18 @@ struct PhysicsWorld::Impl {
 
     // Before the step: drops bodies whose objects are gone, picks up changed settings and shapes,
     // and moves bodies whose transforms code has changed. False when the body must be dropped.
-    bool syncBody(Body& b) {
+    bool syncBody(Body& b, std::vector<ObjectRef>& readd) {
         SceneObject* o = b.owner.get();
         if (!o || !o->activeInHierarchy()) return false;
-        if ((o->rigidBody() != nullptr) != b.hasRigidBody) return false;  // re-added below
+        // A RigidBody added, or re-parented under one: made again below.
+        if ((o->rigidBody() != nullptr) != b.hasRigidBody || ownerFor(*o) != o) return false;
 
-        // Parts that left (destroyed, hidden, collider gone) and shapes that changed.
+        // Parts that left (destroyed, hidden, collider gone, re-parented) and shapes that changed.
         for (std::size_t i = 0; i < b.parts.size();) {
             SceneObject* po = b.parts[i]->object.get();
-            if (!po || !po->activeInHierarchy() || !po->collider()) {
+            const bool gone = !po || !po->activeInHierarchy() || !po->collider();
+            if (gone || ownerFor(*po) != o) {
+                if (!gone) readd.push_back(po->ref());
                 byPart.erase(b.parts[i]->object.id());
                 b.retiredShapes.push_back(std::move(b.parts[i]));
                 b.parts.erase(b.parts.begin() + std::ptrdiff_t(i));
@@ -729,7 +732,7 @@ struct PhysicsWorld::Impl {
         std::vector<ObjectRef> readd;
         std::vector<Body*> drop;
         for (auto& b : bodies)
-            if (!syncBody(*b)) drop.push_back(b.get());
+            if (!syncBody(*b, readd)) drop.push_back(b.get());
         for (Body* b : drop) {
             SceneObject* o = b->owner.get();
             if (o && o->activeInHierarchy()) readd.push_back(o->ref());

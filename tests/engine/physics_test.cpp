@@ -318,6 +318,25 @@ TEST_F(Physics, ChildColliderJoinsItsParentsBody) {
     EXPECT_EQ(g_contacts[0].other, "ground");
 }
 
+TEST_F(Physics, ReparentedColliderChangesBody) {
+    sd::SceneObject& car = e.createObject("car");
+    car.addRigidBody().useGravity = false;
+    sd::SceneObject& bumper = box("bumper", {0, 0, 2}, {2, 0.5f, 0.5f});
+    e.frame(0.02f);
+    EXPECT_EQ(e.physics().bodyCount(), 2);  // the bumper on its own, static
+    bumper.setParent(&car);
+    e.frame(0.02f);
+    EXPECT_EQ(e.physics().bodyCount(), 1);  // now part of the car
+    sd::RaycastHit hit;
+    ASSERT_TRUE(e.physics().raycast({0, 5, 2}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.body.get(), &car);
+    bumper.setParent(nullptr);
+    e.frame(0.02f);
+    EXPECT_EQ(e.physics().bodyCount(), 2);
+    ASSERT_TRUE(e.physics().raycast({0, 5, 2}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.body.get(), &bumper);
+}
+
 TEST_F(Physics, MeshColliderFollowsEditedMesh) {
     sd::SceneObject& floor = e.createObject("floor");
     floor.addMeshFilter().mesh = sd::makePlaneMesh({10, 10}, 4);

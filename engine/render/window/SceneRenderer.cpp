@@ -148,7 +148,7 @@ bool SceneRenderer::init(std::string& error) {
     if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(kSkyVertex, kSkyFragment, error)) return false;
     glGenVertexArrays(1, &emptyVao_);
-    shadowMap_ = std::make_unique<ShadowMap>(2048);
+    shadowMap_ = std::make_unique<ShadowMap>(1024);
     if (!shadowMap_->ok()) shadowMap_.reset();
     return true;
 }
@@ -191,7 +191,7 @@ bool SceneRenderer::culledByLayer(const Item& item, const Vec3& eye, const Camer
 }
 
 void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec3& eye, const Camera& camera) {
-    const float radius = 45.0f;
+    const float radius = 40.0f;  // metres around the point the camera looks at
     shadowMap_->aim(sunDir, focus, radius);
     shadowMap_->begin();
     depth_.use();
@@ -200,8 +200,11 @@ void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec
     glPolygonOffset(1.5f, 2.0f);
     glDisable(GL_CULL_FACE);  // thin and open shapes (planes, gates) cast shadows too
     for (const Item& item : items_) {
-        if (!item.object->meshRenderer()->castShadows || item.transparent) continue;
-        if (glm::distance(item.centre, focus) > radius * 1.8f + item.radius || culledByLayer(item, eye, camera)) continue;
+        if (!item.object->meshRenderer()->castShadows || item.transparent || culledByLayer(item, eye, camera)) continue;
+        // Only what falls inside the square the map covers (seen from the sun) can cast into it.
+        const Vec4 p = shadowMap_->lightViewProjection() * Vec4(item.centre, 1);
+        const float reach = 1 + item.radius / radius;
+        if (std::abs(p.x) > reach || std::abs(p.y) > reach) continue;
         ++stats_.shadowCasters;
         drawItem(item, depth_);
     }
@@ -256,7 +259,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         const Vec3 ground = Vec3(0.32f, 0.30f, 0.27f);
 
         if (!shadowsReady && shadowsOn_ && shadowMap_) {
-            drawShadows(sunDir, eye + forward * 30.0f, eye, cam);
+            // The software renderer pays dearly for each render-to-texture round trip: the map is
+            // redrawn every other frame, which a moving shadow does not show at game frame rates.
+            if (!shadowMapValid_ || frames_ % kShadowRedrawInterval == 0) {
+                drawShadows(sunDir, eye + forward * 30.0f, eye, cam);
+                shadowMapValid_ = true;
+            }
             shadowsReady = true;
             glViewport(0, 0, width, height);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

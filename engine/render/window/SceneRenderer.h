@@ -62,7 +62,9 @@ private:
     GLuint emptyVao_ = 0;
     std::vector<Item> items_;
     Stats stats_;
+    static constexpr int kShadowRedrawInterval = 2;
     bool shadowsOn_ = true;
+    bool shadowMapValid_ = false;
     std::uint64_t frames_ = 0;
 };
 

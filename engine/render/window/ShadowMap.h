@@ -9,7 +9,7 @@ namespace sd::gl {
 
 class ShadowMap {
 public:
-    explicit ShadowMap(int resolution = 2048);
+    explicit ShadowMap(int resolution = 1024);
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;

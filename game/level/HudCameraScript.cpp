@@ -1,0 +1,257 @@
+#include "game/level/HudCameraScript.h"
+
+#include "components/vehicle/VehicleController.h"
+#include "engine/core/Engine.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/foundation/SceneNames.h"
+#include "game/level/LevelNumbers.h"
+#include "game/level/TimerText.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(HudCameraScript);
+
+sd::BehaviourRef<HudCameraScript> HudCameraScript::instance;
+
+namespace {
+void show(const sd::ObjectRef& o, bool on) {
+    if (sd::SceneObject* obj = o.get()) obj->setActive(on);
+}
+void setText(const sd::TextRef& t, const std::string& s) {
+    if (sd::Text* text = t.get()) text->text = s;
+}
+}  // namespace
+
+void HudCameraScript::describe(sd::Fields& f) {
+    f.field("pauseMenu", pauseMenu);
+    f.field("target", target);
+    f.field("OutSideCamera", OutSideCamera);
+    f.field("CameraTarget", CameraTarget);
+    f.field("isPause", isPause);
+    f.field("gameOver", gameOver);
+    f.field("cameraPosition", cameraPosition);
+    f.field("startPosition", startPosition);
+    f.field("endPosition", endPosition);
+    f.field("mytime", mytime);
+    f.field("timeBarValue", timeBarValue);
+    f.field("totalTime", totalTime);
+    f.field("earning", earning);
+    f.field("timeRemaning", timeRemaning);
+    f.field("scoreshow", scoreshow);
+    f.field("click", click);
+    f.field("Loading", Loading);
+    f.field("Spawnpoints", Spawnpoints);
+    f.field("loaderspawnobj", loaderspawnobj);
+    f.field("Loader", Loader);
+    f.field("Cars", Cars);
+    f.field("levelpref", levelpref);
+    f.field("istart", istart);
+    f.field("levels", levels);
+    f.field("controls", controls);
+    f.field("CurrentEndPoint", CurrentEndPoint);
+    f.field("levelfailedimage", levelfailedimage);
+    f.field("counter", counter);
+    f.field("GoText", GoText);
+    f.field("timebg", timebg);
+    f.field("coinbg", coinbg);
+    f.field("info", info);
+    f.slot("instance", instance);
+}
+
+void HudCameraScript::methods(sd::Methods<HudCameraScript>& m) {
+    m.add("OnclickInfo", &HudCameraScript::OnclickInfo);
+    m.add("pauseFunction", &HudCameraScript::pauseFunction);
+    m.add("resumeFunction", &HudCameraScript::resumeFunction);
+    m.add("restart", &HudCameraScript::restart);
+    m.add("Menu", &HudCameraScript::Menu);
+    m.add("ResetCar1", &HudCameraScript::ResetCar1);
+    m.add("scoreadd", &HudCameraScript::scoreadd);
+    m.add("LevelComplete", &HudCameraScript::LevelComplete);
+    m.add("LevelFailed", &HudCameraScript::LevelFailed);
+    m.add("TimeOver", &HudCameraScript::TimeOver);
+}
+
+void HudCameraScript::wake() {
+    instance = this;
+    show(controls, false);
+    LStart();
+}
+
+void HudCameraScript::LStart() {
+    audio().setPaused(false);
+    show(controls, false);
+    const int vehicle = indexFromNumber(prefs().getInt(keys::Vehicle), int(Cars.size()), "Vehicle", &log());
+    sd::SceneObject* car = vehicle >= 0 ? Cars[std::size_t(vehicle)].get() : nullptr;
+    target = car;
+    levelIndex_ = indexFromNumber(prefs().getInt(keys::Level), int(levels.size()), "Level", &log());
+    levelpref = levelIndex_ + 1;
+    platform().setSleepTimeout(sd::Platform::kSleepNever);
+    if (const LevelInfo* level = currentLevel()) {
+        if (sd::SceneObject* end = level->EndPoint.sceneObject()) {
+            if (sd::SceneObject* parent = end->parent()) parent->setActive(true);
+            CurrentEndPoint = end;
+        }
+    }
+    Loader = car;
+    show(Loader, true);
+    if (sd::SceneObject* spawns = loaderspawnobj.get())
+        for (int c = 0; c < spawns->childCount(); ++c)
+            if (sd::SceneObject* child = spawns->child(c)) Spawnpoints.push_back(child);
+    if (sd::SceneObject* loader = Loader.get()) {
+        sd::SceneObject* spawn = levelIndex_ >= 0 && levelIndex_ < int(Spawnpoints.size()) ? Spawnpoints[std::size_t(levelIndex_)].get() : nullptr;
+        sd::SceneObject* pose = spawn ? spawn->child(0) : nullptr;
+        if (pose) {
+            loader->transform().setPosition(pose->transform().position());
+            loader->transform().setRotation(pose->transform().rotation());
+        } else {
+            log().warn("level " + std::to_string(levelpref) + " has no spawn point: the vehicle stays where it is");
+        }
+    }
+    setText(timeRemaning, setUpTimerText(mytime));
+    if (const LevelInfo* level = currentLevel()) mytime = level->levelTime;
+    setVehicleControl(true);
+    show(Loading, false);
+}
+
+const LevelInfo* HudCameraScript::currentLevel() const {
+    return levelIndex_ >= 0 && levelIndex_ < int(levels.size()) ? &levels[std::size_t(levelIndex_)] : nullptr;
+}
+
+void HudCameraScript::update() {
+    if (sd::Transform* t = target.get()) transform().setPosition(t->position());
+    TimeCalcultion();
+}
+
+void HudCameraScript::TimeCalcultion() {
+    if (!(mytime >= 0)) {
+        TimeOver();
+        return;
+    }
+    mytime -= time().deltaTime();
+    setText(timeRemaning, timerText(mytime));
+}
+
+void HudCameraScript::playClickSound() {
+    if (sd::AudioSource* a = object().audio()) a->playOneShot(click);
+}
+
+void HudCameraScript::setVehicleControl(bool on) {
+    if (sd::Transform* t = target.get())
+        if (auto* controller = t->object().get<sd::vehicle::VehicleController>()) controller->setEnabled(on);
+}
+
+void HudCameraScript::OnclickInfo() {
+    playClickSound();
+    show(info, false);
+    after(sd::Clock::Real, 1, [this] { two(); }, "two");
+}
+
+void HudCameraScript::two() {
+    show(Loading, false);
+    setText(GoText, "2");
+    after(sd::Clock::Real, 1, [this] { three(); }, "three");
+}
+
+void HudCameraScript::three() {
+    setText(GoText, "1");
+    after(sd::Clock::Real, 1, [this] { Go(); }, "Go");
+}
+
+void HudCameraScript::Go() {
+    setText(GoText, "GO!");
+    after(sd::Clock::Real, 1, [this] { HideShow(); }, "HideShow");
+}
+
+void HudCameraScript::HideShow() {
+    show(GoText.object(), false);
+    show(counter, false);
+    show(controls, true);
+}
+
+void HudCameraScript::scoreadd() {
+    gscore += 10;
+    setText(scoreshow, std::to_string(gscore));
+}
+
+void HudCameraScript::pauseFunction() {
+    playClickSound();
+    setVehicleControl(false);
+    show(controls, false);
+    isPause = true;
+    time().setTimeScale(0);
+    audio().setPaused(true);
+    show(pauseMenu, true);
+}
+
+void HudCameraScript::resumeFunction() {
+    playClickSound();
+    setVehicleControl(true);
+    show(controls, true);
+    isPause = false;
+    audio().setPaused(false);
+    show(pauseMenu, false);
+    time().setTimeScale(1);
+}
+
+// The run-long ad placement object is asked by the name of its placement; without it (a test scene,
+// no service objects) the request simply does nothing.
+void HudCameraScript::requestInterstitial(const char* placement) {
+    if (sd::Behaviour* ads = engine().findBehaviour("AdsManager")) {
+        std::string error;
+        if (!engine().registry().call(*ads, placement, nullptr, error)) log().warn(std::string("ad request ") + placement + ": " + error);
+    }
+}
+
+void HudCameraScript::restart() {
+    playClickSound();
+    requestInterstitial("ShowAdmob_Vantor");
+    time().setTimeScale(1);
+    show(Loading, true);
+    after(sd::Clock::Game, 2, [this] { scenes().loadAsync(scenes::GamePlay); }, "Wait");
+}
+
+void HudCameraScript::Menu() {
+    playClickSound();
+    requestInterstitial("ShowFacebook_Applovin");
+    time().setTimeScale(1);
+    show(Loading, true);
+    after(sd::Clock::Game, 2, [this] { scenes().loadAsync(scenes::MainMenu); }, "menuWait");
+}
+
+void HudCameraScript::ResetCar1() {
+    if (sd::Transform* t = target.get()) t->setPosition(transform().position() + sd::Vec3(0, 3, 0));
+}
+
+void HudCameraScript::loadResults() {
+    // The results screen waits in game time: never hand it a stopped clock (a time-out in the very
+    // frame the pause was pressed would otherwise leave it at 0).
+    if (time().timeScale() == 0) time().setTimeScale(1);
+    scenes().load(scenes::GameOverScene);
+}
+
+void HudCameraScript::LevelComplete() {
+    prefs().setInt(keys::Earning, 150);
+    prefs().setInt(keys::Time, towardZero(mytime));
+    show(controls, false);
+    prefs().setString(keys::GameOver, outcome::LevelComplete);
+    loadResults();
+}
+
+void HudCameraScript::LevelFailed() {
+    gameOver = true;
+    show(controls, false);
+    prefs().setInt(keys::Earning, 0);
+    prefs().setInt(keys::Time, 0);
+    prefs().setString(keys::GameOver, outcome::Crash);
+    loadResults();
+}
+
+void HudCameraScript::TimeOver() {
+    gameOver = true;
+    prefs().setInt(keys::Earning, 0);
+    prefs().setInt(keys::Time, 0);
+    prefs().setString(keys::GameOver, outcome::TimeUp);
+    loadResults();
+}
+
+}  // namespace game

@@ -1,0 +1,16 @@
+#include "game/level/NextPosition.h"
+
+#include "engine/core/Engine.h"
+#include "game/foundation/PrefKeys.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(NextPosition);
+
+void NextPosition::onTriggerEnter(sd::SceneObject& other) {
+    log().info("Trigger Entered");
+    object().setActive(false);
+    prefs().setInt(keys::NextTarget, prefs().getInt(keys::NextTarget) + 1);
+}
+
+}  // namespace game

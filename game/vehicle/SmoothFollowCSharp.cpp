@@ -1,0 +1,44 @@
+#include "game/vehicle/SmoothFollowCSharp.h"
+
+#include "engine/core/Engine.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/vehicle/FollowStep.h"
+
+namespace game {
+
+sd::BehaviourRef<SmoothFollowCSharp> SmoothFollowCSharp::instance;
+
+void SmoothFollowCSharp::describe(sd::Fields& f) {
+    f.field("target", target);
+    f.field("distance", distance);
+    f.field("height", height);
+    f.field("heightDamping", heightDamping);
+    f.field("rotationDamping", rotationDamping);
+    f.field("vehicles", vehicles);
+    f.slot("instance", instance);
+}
+
+void SmoothFollowCSharp::wake() { instance = this; }
+
+void SmoothFollowCSharp::start() {
+    const int vehicle = prefs().getInt(keys::Vehicle);
+    // A number outside the list chooses nothing: the camera idles.
+    if (vehicle >= 1 && vehicle <= int(vehicles.size())) target = vehicles[vehicle - 1];
+}
+
+void SmoothFollowCSharp::update() {
+    if (!target) return;
+    followStep(transform(), *target, {distance, height, heightDamping, rotationDamping}, time().deltaTime());
+}
+
+void SmoothFollowCSharp::ResetCar1() {
+    if (!target) return;
+    sd::Vec3 p = target->position();
+    transform().setPosition(p);
+    p.y += 3;
+    transform().setPosition(p);
+}
+
+SD_REGISTER_BEHAVIOUR(SmoothFollowCSharp);
+
+}  // namespace game
