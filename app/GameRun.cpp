@@ -1,7 +1,9 @@
 #include "app/GameRun.h"
 
 #include <cstdio>
+#include <iostream>
 
+#include "app/PendingNotifications.h"
 #include "app/ScriptRunner.h"
 
 namespace sd::app {
@@ -49,6 +51,7 @@ int runHeadlessDemo(Engine& engine, const Options& options) {
 
 int runGame(const Options& options, const PresenterFactory& makePresenter) {
     std::unique_ptr<Engine> engine = makeEngine(options);
+    if (options.notifications) return printPendingNotifications(*engine, std::cout);
     std::unique_ptr<Presenter> presenter;
     if (!options.headless && makePresenter) {
         presenter = makePresenter(*engine, options.window);

@@ -1,6 +1,8 @@
 #pragma once
 // Every key the game keeps in the save store, and the values of the run's outcome. Scenes hand data
 // to each other only through these keys; no other file spells a key literal.
+#include "components/ads/AdsKeys.h"
+
 namespace game::keys {
 
 inline constexpr const char* TotalEarning = "TotalEarning";    // int: the coin balance
@@ -35,7 +37,7 @@ inline constexpr const char* FirstRunMarker = "1";             // string, writte
 inline constexpr const char* FirstRunMarkerValue = "1 0";
 
 // The ad component's own remove-ads flag (read by its allows-ads test; the game never writes it).
-inline constexpr const char* RemoveAds = "RemoveAds";
+inline constexpr const char* RemoveAds = sd::ads::kRemoveAdsKey;
 
 inline constexpr int ShowRateDialogDefault = 1;
 

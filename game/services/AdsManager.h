@@ -1,6 +1,7 @@
 #pragma once
 // The run-long ad placement object: one operation per placement, reached through Instance.
 // Each returns at once; the ad shows (or not) later and nobody waits for it.
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -50,6 +51,13 @@ public:
     void CompleteMethod(bool completed);
 
     static void methods(sd::Methods<AdsManager>& m);
+
+    // Coins a completed rewarded video credits to "TotalEarning".
+    static constexpr int kRewardCoins = 100;
+
+private:
+    bool tryInterstitial(std::size_t slot);  // true when that slot's network showed its ad
+    void showBanner(std::size_t slot);
 };
 
 }  // namespace game

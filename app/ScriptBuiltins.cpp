@@ -1,0 +1,246 @@
+// The built-in script commands (the README's "Script commands" lists them all).
+#include <charconv>
+#include <cmath>
+
+#include "app/ScriptCommands.h"
+#include "app/ScriptFields.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldsJson.h"
+#include "engine/ui/Ui.h"
+
+namespace sd::app {
+
+namespace {
+
+using R = ScriptResult;
+
+// The object of that name, preferring an active one.
+SceneObject* objectNamed(Engine& e, const std::string& name) {
+    if (SceneObject* o = e.find(name)) return o;
+    return e.findByName(name);
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+// The value of a key as `get` prints it; false when absent.
+bool prefText(Engine& e, const std::string& key, std::string& out) {
+    const Prefs::Value* v = e.prefs().find(key);
+    if (!v) return false;
+    if (const auto* i = std::get_if<std::int32_t>(v))
+        out = std::to_string(*i);
+    else if (const auto* f = std::get_if<float>(v))
+        out = formatFloat(*f);
+    else
+        out = std::get<std::string>(*v);
+    return true;
+}
+
+R advance(ScriptContext& ctx, const ScriptLine& l) {
+    double s = 0;
+    if (l.words.size() != 2 || !parseSeconds(l.words[1], s)) return ctx.bad("advance takes seconds: advance S");
+    ctx.advance(s);
+    return R::Ok;
+}
+
+R frames(ScriptContext& ctx, const ScriptLine& l) {
+    long n = 0;
+    const std::string& w = l.words.size() == 2 ? l.words[1] : std::string();
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
+    if (l.words.size() != 2 || ec != std::errc() || p != w.data() + w.size() || n < 0)
+        return ctx.bad("frames takes a count: frames N");
+    ctx.frames(n);
+    return R::Ok;
+}
+
+R load(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string name = l.rest(1);
+    if (name.empty()) return ctx.bad("load takes a scene name: load SCENE");
+    if (!ctx.engine().start(name)) return ctx.bad("cannot load scene '" + name + "' (see the log)");
+    return R::Ok;
+}
+
+R call(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() < 2) return ctx.bad("call takes Class.method [ARG]");
+    const std::string& target = l.words[1];
+    const std::size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+        return ctx.bad("call takes Class.method [ARG], not '" + target + "'");
+    const std::string cls = target.substr(0, dot), method = target.substr(dot + 1);
+    Engine& e = ctx.engine();
+    if (!e.registry().find(cls)) return ctx.bad("unknown class '" + cls + "'");
+    Behaviour* b = e.findBehaviour(cls);
+    if (!b) return ctx.bad("no active " + cls + " in the scene or among the surviving objects");
+    const std::string arg = l.rest(2);
+    std::string error;
+    if (!e.registry().call(*b, method, l.words.size() > 2 ? &arg : nullptr, error))
+        return ctx.bad(cls + "." + method + ": " + error);
+    return R::Ok;
+}
+
+R press(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string name = l.rest(1);
+    if (name.empty()) return ctx.bad("press takes an object name: press OBJECT");
+    SceneObject* o = ctx.engine().find(name);
+    if (!o) return ctx.bad("no active object named '" + name + "'");
+    if (!o->button()) return ctx.bad("object '" + name + "' has no button");
+    if (!pressButton(ctx.engine(), *o)) return ctx.bad("the button of '" + name + "' cannot be pressed now");
+    return R::Ok;
+}
+
+R key(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string name = l.rest(2);
+    if (l.words.size() < 3 || (l.words[1] != "down" && l.words[1] != "up"))
+        return ctx.bad("key takes down|up and a key name: key down Escape");
+    if (l.words[1] == "down")
+        ctx.engine().input().pressKey(name);
+    else
+        ctx.engine().input().releaseKey(name);
+    return R::Ok;
+}
+
+R get(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 2) return ctx.bad("get takes a key: get KEY");
+    std::string v;
+    ctx.print(prefText(ctx.engine(), l.words[1], v) ? l.words[1] + "=" + v : l.words[1] + " absent");
+    return R::Ok;
+}
+
+R set(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() < 4) return ctx.bad("set takes KEY int|float|string VALUE");
+    const std::string& k = l.words[1];
+    const std::string& type = l.words[2];
+    const std::string value = l.rest(3);
+    Prefs& p = ctx.engine().prefs();
+    if (type == "int") {
+        std::int32_t v = 0;
+        auto [e, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (ec != std::errc() || e != value.data() + value.size()) return ctx.bad("not a 32-bit integer: " + value);
+        p.setInt(k, v);
+    } else if (type == "float") {
+        float v = 0;
+        auto [e, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (ec != std::errc() || e != value.data() + value.size() || !std::isfinite(v))
+            return ctx.bad("not a number: " + value);
+        p.setFloat(k, v);
+    } else if (type == "string") {
+        p.setString(k, value);
+    } else {
+        return ctx.bad("set takes KEY int|float|string VALUE, not type '" + type + "'");
+    }
+    return R::Ok;
+}
+
+R scene(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 1) return ctx.bad("scene takes nothing");
+    ctx.print("scene " + ctx.engine().scenes().currentName());
+    return R::Ok;
+}
+
+R active(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string name = l.rest(1);
+    if (name.empty()) return ctx.bad("active takes an object name");
+    SceneObject* o = objectNamed(ctx.engine(), name);
+    if (!o) return ctx.bad("no object named '" + name + "'");
+    ctx.print(name + (o->activeInHierarchy() ? " active" : " inactive"));
+    return R::Ok;
+}
+
+R text(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string name = l.rest(1);
+    if (name.empty()) return ctx.bad("text takes an object name");
+    SceneObject* o = objectNamed(ctx.engine(), name);
+    if (!o) return ctx.bad("no object named '" + name + "'");
+    if (o->text())
+        ctx.print("\"" + o->text()->text + "\"");
+    else if (o->button())
+        ctx.print("\"" + o->button()->label + "\"");
+    else
+        return ctx.bad("object '" + name + "' shows no text");
+    return R::Ok;
+}
+
+R expect(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() < 2) return ctx.bad("expect takes scene NAME, KEY VALUE, active OBJECT, inactive OBJECT or field");
+    Engine& e = ctx.engine();
+    const std::string& what = l.words[1];
+    if (what == "scene") {
+        const std::string want = l.rest(2);
+        const std::string& now = e.scenes().currentName();
+        if (now != want) return ctx.failed("expected scene " + want + ", but the scene is " + now);
+        return R::Ok;
+    }
+    if (what == "active" || what == "inactive") {
+        const std::string name = l.rest(2);
+        if (name.empty()) return ctx.bad("expect " + what + " takes an object name");
+        SceneObject* o = objectNamed(e, name);
+        if (!o) return ctx.bad("no object named '" + name + "'");
+        const bool isActive = o->activeInHierarchy();
+        if (isActive != (what == "active"))
+            return ctx.failed("expected " + name + " " + what + ", but it is " + (isActive ? "active" : "inactive"));
+        return R::Ok;
+    }
+    if (what == "journal") {
+        const std::string want = l.rest(2);
+        if (want.empty()) return ctx.bad("expect journal takes a journal line");
+        if (e.journal().find(want, ctx.journalMark) < 0)
+            return ctx.failed("expected the journal line '" + want + "' since the last journal command");
+        return R::Ok;
+    }
+    if (what == "log") {
+        const std::string want = l.rest(2);
+        if (want.empty()) return ctx.bad("expect log takes a log line");
+        if (e.log().count(want) == 0) return ctx.failed("expected the log line '" + want + "'");
+        return R::Ok;
+    }
+    if (what == "field") {
+        return expectField(ctx, l);
+    }
+    if (l.words.size() < 3) return ctx.bad("expect KEY takes a value: expect KEY VALUE");
+    const std::string want = l.rest(2);
+    std::string v;
+    const bool present = prefText(e, what, v);
+    if (!present ? want != "absent" : v != want)
+        return ctx.failed("expected " + what + "=" + want + ", but " + (present ? what + "=" + v : what + " is absent"));
+    return R::Ok;
+}
+
+R journal(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 1) return ctx.bad("journal takes nothing");
+    for (const std::string& line : ctx.engine().journal().takeNew()) ctx.print(line);
+    ctx.journalMark = ctx.engine().journal().entries().size();
+    return R::Ok;
+}
+
+R log(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 1) return ctx.bad("log takes nothing");
+    for (const std::string& line : ctx.engine().log().takeNew()) ctx.print(line);
+    return R::Ok;
+}
+
+R quit(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 1) return ctx.bad("quit takes nothing");
+    return R::Quit;
+}
+
+}  // namespace
+
+SD_SCRIPT_COMMAND(advance, "advance", "advance S", advance);
+SD_SCRIPT_COMMAND(frames, "frames", "frames N", frames);
+SD_SCRIPT_COMMAND(load, "load", "load SCENE", load);
+SD_SCRIPT_COMMAND(call, "call", "call Class.method [ARG]", call);
+SD_SCRIPT_COMMAND(press, "press", "press OBJECT", press);
+SD_SCRIPT_COMMAND(key, "key", "key down|up NAME", key);
+SD_SCRIPT_COMMAND(get, "get", "get KEY", get);
+SD_SCRIPT_COMMAND(set, "set", "set KEY int|float|string VALUE", set);
+SD_SCRIPT_COMMAND(scene, "scene", "scene", scene);
+SD_SCRIPT_COMMAND(active, "active", "active OBJECT", active);
+SD_SCRIPT_COMMAND(text, "text", "text OBJECT", text);
+SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE", expect);
+SD_SCRIPT_COMMAND(journal, "journal", "journal", journal);
+SD_SCRIPT_COMMAND(log, "log", "log", log);
+SD_SCRIPT_COMMAND(quit, "quit", "quit", quit);
+
+}  // namespace sd::app
