@@ -1,6 +1,10 @@
 #include "game/vehicle/MeshDamage.h"
 
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 
@@ -118,14 +122,53 @@ void MeshDamage::deform(sd::MeshFilter& filter, const sd::Transform& filterTrans
 
     sd::Vec3* v = mesh.vertices.data();
     const std::size_t n = mesh.vertices.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const sd::Vec3 p = v[i];
-        const float ox = base.x + c0.x * p.x + c1.x * p.y + c2.x * p.z;
-        const float oy = base.y + c0.y * p.x + c1.y * p.y + c2.y * p.z;
-        const float oz = base.z + c0.z * p.x + c1.z * p.y + c2.z * p.z;
-        const float d2 = ox * ox + oy * oy + oz * oz;
-        if (!(d2 < sqrRange)) continue;  // at or beyond the range: untouched
-        const sd::Vec3 offset(ox, oy, oz);
+    // Pass 1 finds the vertices in range. A dent touches few of a body's vertices, so this visit of
+    // every vertex is nearly the whole cost of an impact: four vertices at a time where the machine
+    // allows, with the same float operations in the same order as the one-at-a-time loop.
+    inRange_.resize(n);
+    std::uint32_t* hits = inRange_.data();
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(sd::Vec3) == 3 * sizeof(float), "vertices are packed x, y, z");
+    const float* raw = reinterpret_cast<const float*>(v);
+    const __m128 bx = _mm_set1_ps(base.x), by = _mm_set1_ps(base.y), bz = _mm_set1_ps(base.z);
+    const __m128 m0x = _mm_set1_ps(c0.x), m0y = _mm_set1_ps(c0.y), m0z = _mm_set1_ps(c0.z);
+    const __m128 m1x = _mm_set1_ps(c1.x), m1y = _mm_set1_ps(c1.y), m1z = _mm_set1_ps(c1.z);
+    const __m128 m2x = _mm_set1_ps(c2.x), m2y = _mm_set1_ps(c2.y), m2z = _mm_set1_ps(c2.z);
+    const __m128 range = _mm_set1_ps(sqrRange);
+    for (; i + 4 <= n; i += 4) {
+        // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3  ->  x0..x3, y0..y3, z0..z3
+        const __m128 a = _mm_loadu_ps(raw + 3 * i), b = _mm_loadu_ps(raw + 3 * i + 4), c = _mm_loadu_ps(raw + 3 * i + 8);
+        const __m128 px = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+        const __m128 py = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                                         _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 pz = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)),
+                                         _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 ox = _mm_add_ps(_mm_add_ps(_mm_add_ps(bx, _mm_mul_ps(m0x, px)), _mm_mul_ps(m1x, py)), _mm_mul_ps(m2x, pz));
+        const __m128 oy = _mm_add_ps(_mm_add_ps(_mm_add_ps(by, _mm_mul_ps(m0y, px)), _mm_mul_ps(m1y, py)), _mm_mul_ps(m2y, pz));
+        const __m128 oz = _mm_add_ps(_mm_add_ps(_mm_add_ps(bz, _mm_mul_ps(m0z, px)), _mm_mul_ps(m1z, py)), _mm_mul_ps(m2z, pz));
+        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+        const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, range));  // at or beyond the range: untouched
+        if (mask == 0) continue;
+        for (int k = 0; k < 4; ++k)
+            if (mask & (1 << k)) hits[count++] = std::uint32_t(i + std::size_t(k));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float px = v[i].x, py = v[i].y, pz = v[i].z;
+        const float ox = base.x + c0.x * px + c1.x * py + c2.x * pz;
+        const float oy = base.y + c0.y * px + c1.y * py + c2.y * pz;
+        const float oz = base.z + c0.z * px + c1.z * py + c2.z * pz;
+        hits[count] = std::uint32_t(i);
+        count += (ox * ox + oy * oy + oz * oz) < sqrRange;
+    }
+    // Pass 2 moves them.
+    for (std::size_t k = 0; k < count; ++k) {
+        sd::Vec3& vertex = v[hits[k]];
+        const sd::Vec3 p = vertex;
+        const sd::Vec3 offset = base + c0 * p.x + c1 * p.y + c2 * p.z;
+        const float d2 = glm::dot(offset, offset);
         const float falloff = 1.0f - sd::math::clamp01(d2 / sqrRange);
         sd::Vec3 direction = offset;
         if (dirBlend > 0) {
@@ -133,7 +176,7 @@ void MeshDamage::deform(sd::MeshFilter& filter, const sd::Transform& filterTrans
             direction = slerpVectors(offset, sd::Vec3(inward.x, 0, inward.z), dirBlend);
         }
         const sd::Vec3 displacement = unitOrZero(direction) * (amount * falloff);
-        v[i] = p + toLocal * displacement;
+        vertex = p + toLocal * displacement;
     }
     mesh.recalculateBounds();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Dents the meshes of a body where it is struck, and rebuilds its mesh collider from the dented
 // shape. Surfaces tagged "Concrete" (ground, roads) never dent it. Dents add up and are permanent.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -43,6 +44,7 @@ public:
 private:
     void deform(sd::MeshFilter& filter, const sd::Transform& filterTransform, const sd::Vec3& originPos, float force);
     void rebuildCollider();
+    std::vector<std::uint32_t> inRange_;  // scratch: the vertices within range of this impact
 };
 
 }  // namespace game

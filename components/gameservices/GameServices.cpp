@@ -1,0 +1,264 @@
+#include "components/gameservices/GameServices.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "components/gameservices/GameServicesScreen.h"
+
+namespace sd::comp {
+
+namespace {
+
+using nlohmann::json;
+
+std::string achievementKey(const std::string& id) { return "gameservices.achievement." + id; }
+std::string scoreKey(const std::string& id) { return "gameservices.score." + id; }
+
+bool readEntries(const json& doc, const char* list, const std::string& label, std::vector<GameServicesEntry>& out,
+                 std::string& error) {
+    if (!doc.contains(list)) return true;
+    if (!doc[list].is_array()) {
+        error = label + ": field '" + list + "': expected an array";
+        return false;
+    }
+    for (std::size_t i = 0; i < doc[list].size(); ++i) {
+        const json& e = doc[list][i];
+        const std::string where = label + ": " + list + "[" + std::to_string(i) + "]";
+        GameServicesEntry entry;
+        for (auto [key, dest] : {std::pair{"name", &entry.name}, std::pair{"id", &entry.id}, std::pair{"title", &entry.title}}) {
+            if (!e.is_object() || !e.contains(key)) {
+                if (std::string(key) == "title") continue;
+                error = where + ": field '" + key + "': missing";
+                return false;
+            }
+            if (!e[key].is_string() || e[key].get<std::string>().empty()) {
+                error = where + ": field '" + key + "': expected a non-empty string";
+                return false;
+            }
+            *dest = e[key].get<std::string>();
+        }
+        if (entry.title.empty()) entry.title = entry.name;
+        for (const GameServicesEntry& earlier : out)
+            if (earlier.name == entry.name) {
+                error = where + ": field 'name': '" + entry.name + "' is listed twice";
+                return false;
+            }
+        out.push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<GameServicesConfig> parseGameServicesConfig(const std::string& text, const std::string& label,
+                                                          std::string& error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = label + ": not a JSON object";
+        return std::nullopt;
+    }
+    GameServicesConfig c;
+    for (auto [key, dest] : {std::pair{"debug", &c.debug}, std::pair{"signIn", &c.signIn}}) {
+        if (!doc.contains(key)) continue;
+        if (!doc[key].is_boolean()) {
+            error = label + ": field '" + key + "': expected true or false";
+            return std::nullopt;
+        }
+        *dest = doc[key].get<bool>();
+    }
+    if (doc.contains("player")) {
+        if (!doc["player"].is_string()) {
+            error = label + ": field 'player': expected a string";
+            return std::nullopt;
+        }
+        c.player = doc["player"].get<std::string>();
+    }
+    if (!readEntries(doc, "achievements", label, c.achievements, error) ||
+        !readEntries(doc, "leaderboards", label, c.leaderboards, error))
+        return std::nullopt;
+    return c;
+}
+
+GameServices::GameServices(Engine& engine) : engine_(engine) {
+    const auto file = engine.contentDir() / "config" / "gameservices.json";
+    std::ifstream in(file);
+    std::string error;
+    if (!in) {
+        error = file.string() + ": cannot be read";
+    } else {
+        std::stringstream text;
+        text << in.rdbuf();
+        config_ = parseGameServicesConfig(text.str(), file.string(), error);
+    }
+    if (!config_) {
+        engine.log().error("game services: " + error);
+        config_ = GameServicesConfig{};  // no achievements or leaderboards: every submission fails
+    }
+    signInOutcome_ = config_->signIn;
+}
+
+void GameServices::signIn(SignInCallback onResult) {
+    later([this, onResult = std::move(onResult)] {
+        signedIn_ = signInOutcome_;
+        engine_.journal().record(std::string("signin ") + (signedIn_ ? "success" : "failed"));
+        if (onResult) onResult(signedIn_);
+    });
+}
+
+void GameServices::later(std::function<void()> deliver) {
+    reports_.push_back({engine_.time().frameCount() + 1, std::move(deliver)});
+}
+
+const GameServicesEntry* GameServices::find(const std::vector<GameServicesEntry>& list, const std::string& name) const {
+    for (const GameServicesEntry& e : list)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+void GameServices::report(SubmitCallback cb, bool success, GameServicesResult result) {
+    if (cb) later([cb = std::move(cb), success, result] { cb(success, result); });
+}
+
+void GameServices::submitAchievement(const std::string& name, SubmitCallback onResult) {
+    if (!signedIn_) return report(std::move(onResult), false, GameServicesResult::NotLoggedIn);
+    const GameServicesEntry* a = find(config_->achievements, name);
+    if (!a) {
+        engine_.log().warn("game services: no achievement named '" + name + "'");
+        return report(std::move(onResult), false, GameServicesResult::AchievementSubmitFailed);
+    }
+    engine_.journal().record("achievement " + name);
+    const bool already = achievementUnlocked(name);
+    engine_.prefs().setInt(achievementKey(a->id), 1);
+    report(std::move(onResult), true,
+           already ? GameServicesResult::AchievementAlreadySubmitted : GameServicesResult::Success);
+}
+
+void GameServices::submitScore(std::int64_t score, const std::string& leaderboard, SubmitCallback onResult) {
+    if (!signedIn_) return report(std::move(onResult), false, GameServicesResult::NotLoggedIn);
+    const GameServicesEntry* l = find(config_->leaderboards, leaderboard);
+    if (!l) {
+        engine_.log().warn("game services: no leaderboard named '" + leaderboard + "'");
+        return report(std::move(onResult), false, GameServicesResult::ScoreSubmitFailed);
+    }
+    engine_.journal().record("score " + leaderboard + " " + std::to_string(score));
+    const auto best = bestScore(leaderboard);
+    if (!best || score > *best) engine_.prefs().setString(scoreKey(l->id), std::to_string(score));
+    report(std::move(onResult), true, GameServicesResult::Success);
+}
+
+bool GameServices::achievementUnlocked(const std::string& name) const {
+    const GameServicesEntry* a = find(config_->achievements, name);
+    return a && engine_.prefs().getInt(achievementKey(a->id)) == 1;
+}
+
+std::optional<std::int64_t> GameServices::bestScore(const std::string& leaderboard) const {
+    const GameServicesEntry* l = find(config_->leaderboards, leaderboard);
+    if (!l) return std::nullopt;
+    const std::string text = engine_.prefs().getString(scoreKey(l->id));
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+void GameServices::showAchievements() {
+    if (!signedIn_) return;
+    std::vector<std::string> lines;
+    for (const GameServicesEntry& a : config_->achievements)
+        lines.push_back(a.title + (achievementUnlocked(a.name) ? "  -  unlocked" : "  -  locked"));
+    openScreen("Achievements", lines);
+}
+
+void GameServices::showLeaderboard(const std::string& leaderboard) {
+    const GameServicesEntry* l = find(config_->leaderboards, leaderboard);
+    if (!l) {
+        engine_.log().warn("game services: no leaderboard named '" + leaderboard + "'");
+        return;
+    }
+    std::vector<std::string> lines;
+    if (!signedIn_) {
+        lines.push_back("Sign in to see the leaderboard");
+    } else {
+        const auto best = bestScore(leaderboard);
+        lines.push_back("1.  " + config_->player + "  " + (best ? std::to_string(*best) : std::string("-")));
+    }
+    openScreen(l->title, lines);
+}
+
+SceneObject& GameServices::openScreen(const std::string& title, const std::vector<std::string>& lines) {
+    closeScreen();
+    SceneObject& root = engine_.createObject(kScreenName);
+    root.addUiRect().stretch = true;
+    root.addImage().colour = {0.05f, 0.07f, 0.12f, 0.92f};
+    root.add<GameServicesScreen>();
+
+    auto text = [&](const std::string& name, const std::string& s, float y, float size) {
+        SceneObject& o = engine_.createObject(name, &root);
+        UiRect& r = o.addUiRect();
+        r.anchor = {0.5f, y};
+        r.size = {700, size + 10};
+        Text& t = o.addText();
+        t.text = s;
+        t.fontSize = size;
+    };
+    text("GameServicesTitle", title, 0.88f, 32);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text("GameServicesLine" + std::to_string(i + 1), lines[i], 0.74f - 0.09f * float(i), 22);
+
+    SceneObject& close = engine_.createObject("GameServicesClose", &root);
+    UiRect& r = close.addUiRect();
+    r.anchor = {0.5f, 0.1f};
+    r.size = {160, 48};
+    close.addImage().colour = {0.25f, 0.45f, 0.8f, 1};
+    Button& b = close.addButton();
+    b.label = "Close";
+    b.onClick.push_back(MethodBinding{root.ref(), GameServicesScreen::kClassName, "Close", {}, false});
+
+    engine_.dontDestroyOnLoad(root);
+    screen_ = root.ref();
+    return root;
+}
+
+void GameServices::closeScreen() {
+    if (SceneObject* o = screen_.get()) engine_.destroy(*o);
+    screen_ = ObjectRef();
+}
+
+void GameServices::setDebug(bool on) { config_->debug = on; }
+
+void GameServices::showDebugLine(const std::string& line) {
+    if (!debug()) return;
+    SceneObject* o = debugText_.get();
+    if (!o) {
+        o = &engine_.createObject(kDebugTextName);
+        UiRect& r = o->addUiRect();
+        r.anchor = {0.5f, 0.1f};
+        r.size = {780, 30};
+        Text& t = o->addText();
+        t.fontSize = 16;
+        t.colour = {0.6f, 1, 0.6f, 1};
+        engine_.dontDestroyOnLoad(*o);
+        debugText_ = o->ref();
+    }
+    o->text()->text = line;
+}
+
+void GameServices::tick(Engine& engine) {
+    // Answers come at the tick of the frame after the request at the earliest, never within it.
+    const std::uint64_t frame = engine.time().frameCount();
+    std::vector<Report> due;
+    for (auto it = reports_.begin(); it != reports_.end();) {
+        if (it->dueFrame <= frame) {
+            due.push_back(std::move(*it));
+            it = reports_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Report& r : due) r.deliver();
+}
+
+}  // namespace sd::comp

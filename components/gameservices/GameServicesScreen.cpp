@@ -1,0 +1,11 @@
+#include "components/gameservices/GameServicesScreen.h"
+
+#include "components/gameservices/GameServices.h"
+
+namespace sd::comp {
+
+SD_REGISTER_BEHAVIOUR(GameServicesScreen);
+
+void GameServicesScreen::Close() { engine().service<GameServices>().closeScreen(); }
+
+}  // namespace sd::comp

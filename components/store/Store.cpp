@@ -1,0 +1,283 @@
+#include "components/store/Store.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "components/store/StoreConfirmation.h"
+
+namespace sd::comp {
+
+const char* storeStatusName(StoreStatus s) { return s == StoreStatus::Success ? "Success" : "Fail"; }
+
+namespace {
+
+using nlohmann::json;
+
+bool readProductType(const std::string& s, ProductType& out) {
+    if (s == "consumable") out = ProductType::Consumable;
+    else if (s == "nonconsumable") out = ProductType::NonConsumable;
+    else if (s == "subscription") out = ProductType::Subscription;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<StoreCatalogue> parseStoreCatalogue(const std::string& text, const std::string& label,
+                                                  std::string& error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        error = label + ": not a JSON object";
+        return std::nullopt;
+    }
+    StoreCatalogue c;
+    if (doc.contains("debug")) {
+        if (!doc["debug"].is_boolean()) { error = label + ": field 'debug': expected true or false"; return std::nullopt; }
+        c.debug = doc["debug"].get<bool>();
+    }
+    if (doc.contains("available")) {
+        if (!doc["available"].is_boolean()) { error = label + ": field 'available': expected true or false"; return std::nullopt; }
+        c.available = doc["available"].get<bool>();
+    }
+    if (!doc.contains("products") || !doc["products"].is_array()) {
+        error = label + ": field 'products': expected an array of products";
+        return std::nullopt;
+    }
+    const json& products = doc["products"];
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        const json& p = products[i];
+        const std::string where = label + ": products[" + std::to_string(i) + "]";
+        if (!p.is_object()) { error = where + ": expected an object"; return std::nullopt; }
+        auto text = [&](const char* key, std::string& out, bool required) {
+            if (!p.contains(key)) {
+                if (required) error = where + ": field '" + key + "': missing";
+                return !required;
+            }
+            if (!p[key].is_string() || (required && p[key].get<std::string>().empty())) {
+                error = where + ": field '" + key + "': expected a non-empty string";
+                return false;
+            }
+            out = p[key].get<std::string>();
+            return true;
+        };
+        StoreProduct product;
+        std::string type;
+        if (!text("name", product.productName, true) || !text("type", type, true) ||
+            !text("title", product.localizedTitle, false) || !text("price", product.price, true))
+            return std::nullopt;
+        if (!readProductType(type, product.productType)) {
+            error = where + ": field 'type': '" + type + "' is not consumable, nonconsumable or subscription";
+            return std::nullopt;
+        }
+        if (p.contains("value")) {
+            if (!p["value"].is_number_integer() || p["value"].get<long long>() < 0 ||
+                p["value"].get<long long>() > 1'000'000'000) {
+                error = where + ": field 'value': expected a whole number from 0 to 1000000000";
+                return std::nullopt;
+            }
+            product.value = p["value"].get<int>();
+        }
+        if (product.localizedTitle.empty()) product.localizedTitle = product.productName;
+        for (const StoreProduct& earlier : c.products)
+            if (earlier.productName == product.productName) {
+                error = where + ": field 'name': '" + product.productName + "' is listed twice";
+                return std::nullopt;
+            }
+        c.products.push_back(std::move(product));
+    }
+    return c;
+}
+
+std::optional<StoreCatalogue> loadStoreCatalogue(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseStoreCatalogue(text.str(), file.string(), error);
+}
+
+Store::Store(Engine& engine) : engine_(engine) {
+    std::string error;
+    catalogue_ = loadStoreCatalogue(engine.contentDir() / "config" / "store.json", error);
+    if (!catalogue_) {
+        engine.log().error("store: " + error);
+        return;
+    }
+    available_ = catalogue_->available;
+}
+
+void Store::initialize(StoreInitCallback onResult) {
+    if (!catalogue_) {
+        engine_.log().error("store: no catalogue, the store cannot start");
+        return;
+    }
+    if (ready_) return;
+    // A later request while the first has not been answered takes its place: one report only.
+    pendingInit_ = std::move(onResult);
+}
+
+const StoreProduct* Store::product(const std::string& name) const {
+    if (!catalogue_) return nullptr;
+    for (const StoreProduct& p : catalogue_->products)
+        if (p.productName == name) return &p;
+    return nullptr;
+}
+
+bool Store::owns(const std::string& productName) const {
+    return engine_.prefs().getInt(ownedKey(productName)) == 1;
+}
+
+void Store::buyProduct(const std::string& productName, StorePurchaseCallback onResult) {
+    auto failNow = [&](const std::string& reason) {
+        if (onResult) onResult(StoreStatus::Fail, reason, nullptr);
+    };
+    if (!ready_) return failNow("Purchase failed: the store is not ready");
+    const StoreProduct* p = product(productName);
+    if (!p) return failNow("Purchase failed: " + productName + " is not in the catalogue");
+    if (pending_) return failNow("Purchase failed: " + productName + ": another purchase is waiting for an answer");
+    if (p->productType == ProductType::NonConsumable && owns(productName)) {
+        // Already paid for: hand it back again (a restore), without asking or charging twice.
+        StoreProduct copy = *p;
+        later([this, copy, onResult] { if (onResult) onResult(StoreStatus::Success, "restored", &copy); });
+        engine_.log().info("store: " + productName + " is already owned, restoring it");
+        return;
+    }
+    pending_ = PendingPurchase{*p, std::move(onResult)};
+    showOverlay(*p);
+}
+
+void Store::complete(StoreProduct product, StorePurchaseCallback onResult) {
+    if (product.productType == ProductType::NonConsumable) engine_.prefs().setInt(ownedKey(product.productName), 1);
+    engine_.journal().record("purchase " + product.productName);
+    later([product = std::move(product), onResult = std::move(onResult)] {
+        if (onResult) onResult(StoreStatus::Success, "", &product);
+    });
+}
+
+bool Store::approve() {
+    if (!pending_) return false;
+    PendingPurchase p = std::move(*pending_);
+    pending_.reset();
+    closeOverlay();
+    complete(std::move(p.product), std::move(p.onResult));
+    return true;
+}
+
+bool Store::decline() {
+    if (!pending_) return false;
+    PendingPurchase p = std::move(*pending_);
+    pending_.reset();
+    closeOverlay();
+    const std::string message = p.product.productName + ": cancelled by the player";
+    later([message, onResult = std::move(p.onResult)] {
+        if (onResult) onResult(StoreStatus::Fail, message, nullptr);
+    });
+    return true;
+}
+
+void Store::setAvailable(bool available) {
+    available_ = available;
+    if (!available) ready_ = false;
+    else if (initialisedOnce_ && !pendingInit_) ready_ = true;
+}
+
+void Store::setDebug(bool on) {
+    if (catalogue_) catalogue_->debug = on;
+}
+
+void Store::later(std::function<void()> deliver) {
+    // Delivered at the tick of the next frame at the earliest, never inside the call that asked.
+    reports_.push_back({engine_.time().frameCount() + 1, std::move(deliver)});
+}
+
+void Store::tick(Engine& engine) {
+    if (pendingInit_) {
+        StoreInitCallback onResult = std::move(*pendingInit_);
+        pendingInit_.reset();
+        initialisedOnce_ = true;
+        ready_ = available_;
+        if (ready_) {
+            if (onResult) onResult(StoreStatus::Success, "store ready", catalogue_->products);
+        } else if (onResult) {
+            onResult(StoreStatus::Fail, "the store cannot be reached", {});
+        }
+    }
+    const std::uint64_t frame = engine.time().frameCount();
+    std::vector<Report> due;
+    for (auto it = reports_.begin(); it != reports_.end();) {
+        if (it->dueFrame <= frame) {
+            due.push_back(std::move(*it));
+            it = reports_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Report& r : due) r.deliver();
+}
+
+void Store::showOverlay(const StoreProduct& p) {
+    closeOverlay();
+    SceneObject& root = engine_.createObject(kOverlayName);
+    UiRect& rootRect = root.addUiRect();
+    rootRect.stretch = true;
+    root.addImage().colour = {0, 0, 0, 0.7f};
+    root.add<StoreConfirmation>();
+
+    SceneObject& panel = engine_.createObject("StorePanel", &root);
+    UiRect& panelRect = panel.addUiRect();
+    panelRect.size = {420, 220};
+    panel.addImage().colour = {0.12f, 0.14f, 0.2f, 1};
+
+    SceneObject& title = engine_.createObject("StoreQuestion", &panel);
+    UiRect& titleRect = title.addUiRect();
+    titleRect.anchor = {0.5f, 0.75f};
+    titleRect.size = {400, 60};
+    Text& t = title.addText();
+    t.text = "Buy " + p.localizedTitle + " for " + p.price + "?";
+    t.fontSize = 24;
+
+    auto button = [&](const char* name, const char* label, float x, const char* method) {
+        SceneObject& b = engine_.createObject(name, &panel);
+        UiRect& r = b.addUiRect();
+        r.anchor = {x, 0.25f};
+        r.size = {150, 50};
+        b.addImage().colour = {0.25f, 0.45f, 0.8f, 1};
+        Button& btn = b.addButton();
+        btn.label = label;
+        btn.onClick.push_back(MethodBinding{root.ref(), StoreConfirmation::kClassName, method, {}, false});
+    };
+    button("StoreBuyButton", "Buy", 0.28f, "Buy");
+    button("StoreCancelButton", "Cancel", 0.72f, "Cancel");
+
+    engine_.dontDestroyOnLoad(root);
+    overlay_ = root.ref();
+}
+
+void Store::closeOverlay() {
+    if (SceneObject* o = overlay_.get()) engine_.destroy(*o);
+    overlay_ = ObjectRef();
+}
+
+void Store::showDebugLine(const std::string& line) {
+    if (!debug()) return;
+    SceneObject* o = debugText_.get();
+    if (!o) {
+        o = &engine_.createObject(kDebugTextName);
+        UiRect& r = o->addUiRect();
+        r.anchor = {0.5f, 0.05f};
+        r.size = {780, 30};
+        Text& t = o->addText();
+        t.fontSize = 16;
+        t.colour = {1, 1, 0, 1};
+        engine_.dontDestroyOnLoad(*o);
+        debugText_ = o->ref();
+    }
+    o->text()->text = line;
+}
+
+}  // namespace sd::comp

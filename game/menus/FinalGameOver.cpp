@@ -1,0 +1,131 @@
+#include "game/menus/FinalGameOver.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/foundation/SceneNames.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/ShowHide.h"
+#include "game/services/AchievementNames.h"
+#include "game/services/AchievementsLeaderboard.h"
+#include "game/services/AdsManager.h"
+#include "game/services/LeaderboardNames.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(FinalGameOver);
+
+void FinalGameOver::describe(sd::Fields& f) {
+    f.field("crash", crash);
+    f.field("timeUp", timeUp);
+    f.field("levelComplete", levelComplete);
+    f.field("loading", loading);
+    f.field("earningTxt", earningTxt);
+    f.field("timeTxt", timeTxt);
+    f.field("dialog", dialog);
+    f.field("levelCompleteClip", levelCompleteClip);
+    f.field("CrashClip", CrashClip);
+    f.field("click", click);
+    f.field("next", next);
+    f.field("totalEarning", totalEarning);
+}
+
+void FinalGameOver::methods(sd::Methods<FinalGameOver>& m) {
+    m.add("Restart", &FinalGameOver::Restart);
+    m.add("mainMenu", &FinalGameOver::mainMenu);
+    m.add("Next", &FinalGameOver::Next);
+    m.add("rateuslater", &FinalGameOver::rateuslater);
+    m.add("rateusnow", &FinalGameOver::rateusnow);
+}
+
+void FinalGameOver::wake() {
+    if (prefs().getInt(keys::Level) == kLastLevel) hide(next);
+}
+
+void FinalGameOver::start() {
+    audio().setPaused(false);
+    // The run's coins are credited whatever the outcome.
+    totalEarning = prefs().getInt(keys::TotalEarning) + prefs().getInt(keys::Earning);
+    prefs().setInt(keys::TotalEarning, totalEarning);
+    if (sd::SceneObject* o = timeTxt.get(); o && o->text())
+        o->text()->text = " " + std::to_string(prefs().getInt(keys::Time)) + " Sec";
+    if (sd::SceneObject* o = earningTxt.get(); o && o->text())
+        o->text()->text = std::to_string(prefs().getInt(keys::Earning));
+
+    const std::string outcome = prefs().getString(keys::GameOver);
+    if (outcome == outcome::TimeUp) {
+        if (AdsManager::Instance) AdsManager::Instance->ShowVantor_Admob();
+        playCrashSound();
+        show(timeUp);
+    }
+    if (outcome == outcome::Crash) {
+        if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
+        playCrashSound();
+        show(crash);
+    }
+    if (outcome == outcome::LevelComplete) completed();
+}
+
+void FinalGameOver::completed() {
+    if (AchievementsLeaderboard::Instance) AchievementsLeaderboard::Instance->SubmitLeaderboard(int(LeaderboardNames::Score));
+    playCompleteSound();
+    const int level = prefs().getInt(keys::Level);
+    const int unlocked = prefs().getInt(keys::UnlockedLevel);
+    if (unlocked == level) prefs().setInt(keys::UnlockedLevel, unlocked + 1);
+    // "RateUs" stops the dialog; "Rateus" only records that it was shown.
+    if (level % 3 == 0 && prefs().getInt(keys::RateUs) == 0) {
+        show(dialog);
+        prefs().setInt(keys::Rateus, 1);
+    }
+    if (AchievementsLeaderboard::Instance) {
+        if (level == 1) AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::Level1));
+        else if (level == 5) AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::Level5));
+    }
+    show(levelComplete);
+}
+
+void FinalGameOver::play(const sd::AudioClip& clip) {
+    if (sd::AudioSource* a = object().audio()) a->playOneShot(clip);
+}
+void FinalGameOver::playCrashSound() { play(CrashClip); }
+void FinalGameOver::playCompleteSound() { play(levelCompleteClip); }
+void FinalGameOver::playclickSound() { play(click); }
+
+void FinalGameOver::Restart() {
+    playclickSound();
+    if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
+    show(loading);
+    after(sd::Clock::Game, kWait, [this] { scenes().load(scenes::GamePlay); }, "Wait");
+}
+
+void FinalGameOver::mainMenu() {
+    playclickSound();
+    if (AdsManager::Instance) AdsManager::Instance->ShowFacebook_Applovin();
+    show(loading);
+    after(sd::Clock::Game, kWait, [this] { scenes().loadAsync(scenes::MainMenu); }, "Wait1");
+}
+
+void FinalGameOver::Next() {
+    playclickSound();
+    if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
+    const int level = prefs().getInt(keys::Level);
+    if (level > kLastLevel - 1) return;
+    show(loading);
+    prefs().setInt(keys::Level, level + 1);
+    after(sd::Clock::Game, kWait, [this] { scenes().loadAsync(scenes::GamePlay); }, "Wait2");
+}
+
+void FinalGameOver::rateuslater() {
+    playclickSound();
+    hide(dialog);
+}
+
+void FinalGameOver::rateusnow() {
+    playclickSound();
+    menulinks::open(*this, menulinks::Link::GameStorePage);
+    prefs().setInt(keys::RateUs, 1);
+    hide(dialog);
+}
+
+}  // namespace game

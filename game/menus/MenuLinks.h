@@ -1,0 +1,13 @@
+#pragma once
+// The store addresses the menus open (the game's own page, the maker's page, the other games'
+// pages), kept in content/config/settings.json under "links". Only http and https addresses open.
+#include "engine/core/Behaviour.h"
+
+namespace game::menulinks {
+
+enum class Link { GameStorePage, DeveloperPage, OtherGame1, OtherGame2, OtherGame3 };
+
+// Opens the address of `link`; a missing or non-web address opens nothing and is logged.
+void open(sd::Behaviour& from, Link link);
+
+}  // namespace game::menulinks
