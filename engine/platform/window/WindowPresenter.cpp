@@ -19,15 +19,6 @@
 namespace sd {
 namespace {
 
-// The GL driver (Mesa) keeps a few allocations for the life of the process; under the leak checker
-// they would read as ours. Only the driver's own set-up runs inside this scope.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
-
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
 
 }  // namespace
@@ -42,6 +33,16 @@ std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptio
     return p;
 }
 
+// Mesa keeps a few allocations of its own until the process ends and unloads the driver module
+// before the leak check runs, so the check can neither name nor suppress them. They are made while
+// the window and its context are opened and closed; the leak check looks away only then.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
 WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
 WindowPresenter::~WindowPresenter() {
@@ -50,18 +51,14 @@ WindowPresenter::~WindowPresenter() {
     ui_.reset();
     scene_.reset();
     input_.reset();
+    const DriverAllocations driver;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowPresenter::open(std::string& error) {
-    if (!openWindow(error)) return false;
-    return openRuntime(error);
-}
-
-bool WindowPresenter::openWindow(std::string& error) {
-    DriverAllocations driver;
+    const DriverAllocations driver;  // the GL driver's own start-up allocations live as long as it does
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -90,11 +87,7 @@ bool WindowPresenter::openWindow(std::string& error) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
         refreshSeconds_ = 1.0 / mode.refresh_rate;
-    return true;
-}
 
-bool WindowPresenter::openRuntime(std::string& error) {
-    DriverAllocations shaderCompiler;
     scene_ = std::make_unique<gl::SceneRenderer>();
     if (!scene_->init(error)) return false;
     ui_ = std::make_unique<gl::UiRenderer>();

@@ -34,8 +34,6 @@ public:
     const gl::SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
-    bool openWindow(std::string& error);   // SDL video, the window and its GL context
-    bool openRuntime(std::string& error);  // renderers, input, sound, inspector
     void updateSize(Engine& engine);
 
     Engine& engine_;
