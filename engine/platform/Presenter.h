@@ -14,7 +14,9 @@ struct WindowOptions {
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
     std::string screenshotFile;  // write a PNG of the window ...
-    float screenshotAfter = 0;   // ... after this many seconds of real time, then ask to quit
+    // ... once the engine's real time reaches this many seconds, then ask to quit (a script run's
+    // frames are of fixed length, so there it names an exact moment of the script)
+    float screenshotAfter = 0;
     float maxFrameSeconds = 0.1f;  // frame-time cap, so a stall does not explode the physics
 };
 

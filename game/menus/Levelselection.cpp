@@ -139,7 +139,7 @@ void Levelselection::freemode() {
     after(sd::Clock::Game, kFreeModeWait, [this] {
         hide(levelSelectionPanel);
         hide(modeSelect);
-        scenes().loadAsync(scenes::GamePlay);  // the free-mode button's scene
+        scenes().loadAsync(scenes::FreeMode);  // the free-roam scene: "GamePlay" here started a level instead
     }, "free");
 }
 

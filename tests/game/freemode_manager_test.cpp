@@ -255,3 +255,28 @@ TEST_F(FreeRoam, AVehicleNumberOutsideTheListSetsNothingUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped free-roam scene: the chosen vehicle drives off the spawn point in the far chase view,
+// and its body dents when it crashes into a crate, not when it drives on the ground.
+TEST(FreeRoamScene, OpensWithTheChosenVehicleReadyToDrive) {
+    sd::Engine e;
+    e.prefs().setInt(game::keys::Vehicle, 3);
+    ASSERT_TRUE(e.start("FreeMode"));
+    for (int i = 0; i < 120; ++i) e.frame(kFrame);
+    auto* gm = e.findBehaviour<game::FreeModeGameManager>();
+    ASSERT_NE(gm, nullptr);
+    sd::SceneObject* car = gm->Loader.get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->activeInHierarchy());
+    EXPECT_EQ(car, gm->BicycleList[2].get());
+    const sd::Vec3 p = car->transform().position();
+    EXPECT_NEAR(p.z, -20, 0.5) << "still at the spawn point";
+    EXPECT_LT(p.y, 1.5f) << "standing on the ground";
+    EXPECT_FLOAT_EQ(gm->smoothFollowScript->distance, 8.18f);
+    EXPECT_FALSE(e.log().contains("Collision Entered")) << "the ground is concrete";
+    for (const char* other : {"Car1", "Car2", "Car4"}) EXPECT_EQ(e.find(other), nullptr) << other;
+}
+
+}  // namespace

@@ -131,7 +131,7 @@ TEST(LevelSelection, SelectLevelStoresALockedNumberAndClicksOnce) {
     EXPECT_FALSE(run.shown("LockDialog"));
 }
 
-TEST(LevelSelection, FreeModeButtonLoadsGamePlayWithWhateverLevelIsStored) {
+TEST(LevelSelection, FreeModeButtonLoadsTheFreeRoamSceneWhateverLevelIsStored) {
     struct Case {
         const char* name;
         const char* lockedChoice;  // a locked level chosen first, or null for a fresh install
@@ -153,10 +153,11 @@ TEST(LevelSelection, FreeModeButtonLoadsGamePlayWithWhateverLevelIsStored) {
         EXPECT_TRUE(run.shown("Loading"));
         EXPECT_LT(run.at("sound sounds/click.wav"), run.at("ad interstitial Facebook"));
         run.frames(178);  // 2.97 s
-        EXPECT_FALSE(run.journaled("load GamePlay async"));
+        EXPECT_FALSE(run.journaled("load FreeMode async"));
         EXPECT_TRUE(run.shown("ModePanel"));
         run.frames(3);
-        EXPECT_TRUE(run.journaled("load GamePlay async"));
+        EXPECT_TRUE(run.journaled("load FreeMode async"));
+        EXPECT_FALSE(run.journaled("load GamePlay async")) << "the free-mode button no longer starts a level";
         EXPECT_FALSE(run.shown("LevelPanel"));
         EXPECT_FALSE(run.shown("ModePanel"));
         EXPECT_EQ(run.prefs().getInt(game::keys::Level), c.levelStored);

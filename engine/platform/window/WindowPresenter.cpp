@@ -129,8 +129,10 @@ void WindowPresenter::present(Engine& engine) {
     ui_->render(engine, drawableW_, drawableH_);
     inspector_->draw(engine, lastFrameSeconds_);
 
+    // The engine's real time: the wall clock in play, and exact in a script run, whose frames are
+    // of a fixed length and run as fast as they can be drawn.
     if (!options_.screenshotFile.empty() && !screenshotDone_ &&
-        seconds(SDL_GetPerformanceCounter() - openedAt_) >= double(options_.screenshotAfter)) {
+        engine.time().realTimeExact() >= double(options_.screenshotAfter)) {
         screenshotDone_ = true;
         std::string error;
         if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error))

@@ -1,0 +1,112 @@
+// Screenshots of the real game, driven by its script runner in the off-screen window: the splash,
+// the main menu, a level while driving and, once the scene exists, the results screen. Each must
+// show a picture and differ from the others. The images stay in the build directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <stb/stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    const char* name;
+    const char* needsScene;  // the scene file the shot shows (skipped until it exists)
+    const char* script;
+    float after;             // seconds of game real time at which the picture is taken
+};
+
+// Scripts run at the runner's fixed frame time, so `after` names an exact moment of each.
+const Shot kShots[] = {
+    {"game-splash", "Splash", "advance 2\n", 1.0f},
+    {"game-main-menu", "Main Menu", "advance 5\n", 4.5f},
+    {"game-level-driving", "GamePlay",
+     "advance 4\nload GamePlay\nadvance 1\npress InfoButton\nadvance 2.5\nkey down Up\nadvance 2\n", 9.0f},
+    {"game-results", "Game Over",
+     "advance 4\nset Level int 1\nset Earning int 150\nset Time int 42\nset GameOver string LevelComplete\n"
+     "load Game Over\nadvance 3\n", 6.5f},
+};
+
+fs::path outputDir() {
+    const char* bin = std::getenv("SD_TEST_BINARY_DIR");
+    fs::path dir = fs::path(bin ? bin : fs::temp_directory_path().string()) / "window-screenshots";
+    fs::create_directories(dir);
+    return dir;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool load(const fs::path& file, Picture& p) {
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
+    if (!data) return false;
+    p.rgb.assign(data, data + std::size_t(p.width) * std::size_t(p.height) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+std::size_t distinctColours(const Picture& p) {
+    std::set<int> colours;
+    for (std::size_t i = 0; i < p.rgb.size(); i += 3)
+        colours.insert((p.rgb[i] >> 3) << 10 | (p.rgb[i + 1] >> 3) << 5 | (p.rgb[i + 2] >> 3));
+    return colours.size();
+}
+
+double differingShare(const Picture& a, const Picture& b) {
+    if (a.rgb.size() != b.rgb.size()) return 1;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 8) {
+                ++differ;
+                break;
+            }
+    return double(differ) / double(a.rgb.size() / 3);
+}
+
+TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
+    std::string game = std::getenv("SD_STUNTDRIVE") ? std::getenv("SD_STUNTDRIVE") : "";
+    if (game.empty() && std::getenv("SD_TEST_BINARY_DIR")) game = std::string(std::getenv("SD_TEST_BINARY_DIR")) + "/stuntdrive";
+    if (game.empty() || !fs::exists(game)) GTEST_SKIP() << "the game binary is unknown (run through ctest)";
+    const fs::path content = fs::path(SD_SOURCE_DIR) / "content/scenes";
+    const fs::path work = outputDir() / "game-run";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::vector<std::pair<std::string, Picture>> pictures;
+    for (const Shot& shot : kShots) {
+        if (!fs::exists(content / (std::string(shot.needsScene) + ".json"))) continue;
+        const fs::path script = work / (std::string(shot.name) + ".sd");
+        std::ofstream(script) << shot.script;
+        const fs::path png = outputDir() / (std::string(shot.name) + ".png");
+        fs::remove(png);
+        const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + game + "' --data-dir '" +
+                                    (work / shot.name).string() + "' --script '" + script.string() + "' --screenshot '" +
+                                    png.string() + "' --after " + std::to_string(shot.after) + " > '" +
+                                    (work / shot.name).string() + ".log' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(status, 0) << shot.name << ": see " << (work / shot.name).string() << ".log";
+        Picture p;
+        if (!load(png, p)) {
+            ADD_FAILURE() << shot.name << ": no screenshot (no OpenGL window?)";
+            continue;
+        }
+        EXPECT_EQ(p.width, 800) << shot.name;
+        EXPECT_GT(distinctColours(p), 8u) << shot.name << " looks blank";
+        pictures.emplace_back(shot.name, std::move(p));
+    }
+    ASSERT_GE(pictures.size(), 2u) << "the game's scenes are missing";
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_GT(differingShare(pictures[i].second, pictures[j].second), 0.05)
+                << pictures[i].first << " and " << pictures[j].first << " look the same";
+}
+
+}  // namespace
