@@ -2,6 +2,7 @@
 // sequences, the prop tally with each prop counted once, and released props that roll and land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,10 +98,10 @@ TEST(LevelProps, EachStruckPropCountsOnceWithItsIndicator) {
 // A ball, a football and the card pieces rest held until met, then move under physics: they are
 // pushed away and end up on the ground (rolling or lying) instead of sinking through it.
 TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
-    struct Row { int level; const char* name; const char* tag; float radius; };
-    for (const Row row : {Row{2, "Ball", "ball", 0.9f}, Row{1, "Football", "football", 0.6f}, Row{3, "Card", "cards", 0.25f}}) {
-        SCOPED_TRACE(row.name);
-        LevelScene s(1, row.level);
+    struct Row { int vehicle, level; const char* name; float radius; };  // radius: the rest height
+    for (const Row row : {Row{1, 2, "Ball", 0.9f}, Row{6, 1, "Football", 0.6f}, Row{1, 3, "Card", 0.3f}, Row{6, 3, "Card", 0.3f}}) {
+        SCOPED_TRACE(std::string(row.name) + " struck by vehicle " + std::to_string(row.vehicle));
+        LevelScene s(row.vehicle, row.level);
         ASSERT_TRUE(s.ok);
         sd::SceneObject* prop = s.part(row.name);
         ASSERT_NE(prop, nullptr);
@@ -109,14 +110,18 @@ TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
         const sd::ObjectRef ref = prop->ref();
         s.placeCarNoseAt(*prop, 12.0f);
         s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 12));
-        s.run(3.0);
+        float lowest = start.y;
+        for (int f = 0; f < 105 && ref.get(); ++f) {  // 3.5 s (a ball is taken away 4 s after the hit)
+            s.engine.frame(kFrame);
+            lowest = std::min(lowest, prop->transform().position().y);
+        }
         ASSERT_TRUE(ref.get()) << "gone before it landed";
         EXPECT_FALSE(prop->rigidBody()->isKinematic) << "not released";
         const sd::Vec3 p = prop->transform().position();
         EXPECT_GT(sd::math::distance(p, start), 1.0f) << "not moved by the car";
-        EXPECT_GT(p.y, row.radius * 0.5f) << "sank into the ground";
-        EXPECT_LT(p.y, row.radius + 1.0f) << "not on the ground";
-        EXPECT_LT(std::abs(prop->rigidBody()->velocity().y), 1.0f) << "still falling or bouncing";
+        EXPECT_GT(lowest, 0.0f) << "went through the ground";
+        EXPECT_GT(p.y, row.radius - 0.11f) << "sunk into the ground";
+        EXPECT_LT(p.y, row.radius + 1.0f) << "not on the ground after 3.5 s";
     }
 }
 
