@@ -1,7 +1,8 @@
-// Script command `autopilot on|off`: every vehicle controller drives itself (this scene and the
-// scenes loaded after it) until it is switched off again.
+// Script command that lets the vehicle drive itself along the level's checkpoints:
+//   autopilot on|off
 #include "app/ScriptCommands.h"
 #include "components/vehicle/AutopilotSwitch.h"
+#include "engine/core/Engine.h"
 
 namespace sd::app {
 

@@ -49,6 +49,7 @@ SceneObject& ObjectPool::create(Engine& engine, std::string name) {
     }
     Slot& slot = slots_[index];
     slot.object = std::make_unique<SceneObject>(engine, ObjectId{serial_, index, slot.generation}, std::move(name));
+    slot.object->setCreationIndex(++created_);
     ++live_;
     return *slot.object;
 }

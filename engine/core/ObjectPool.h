@@ -38,6 +38,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
     std::size_t live_ = 0;
+    std::uint64_t created_ = 0;
 };
 
 }  // namespace sd

@@ -103,9 +103,13 @@ public:
     bool persistent() const { return persistent_; }
     bool destroyed() const { return destroyPending_; }
     std::uint32_t sceneSerial() const { return sceneSerial_; }
+    // Increases with every object the engine makes (slots are reused, so slot order is not creation
+    // order): the interface draws root objects in this order.
+    std::uint64_t creationIndex() const { return creationIndex_; }
 
     // Engine side ------------------------------------------------------------------------------
     void setSceneSerial(std::uint32_t s) { sceneSerial_ = s; }
+    void setCreationIndex(std::uint64_t i) { creationIndex_ = i; }
     void markPersistent() { persistent_ = true; }
     void markDestroyPending() { destroyPending_ = true; }
     void setActiveSelfRaw(bool a) { activeSelf_ = a; }          // loader: before the scene is live
@@ -127,6 +131,7 @@ private:
     bool persistent_ = false;
     bool destroyPending_ = false;
     std::uint32_t sceneSerial_ = 0;
+    std::uint64_t creationIndex_ = 0;
     Transform transform_;
     ObjectRef parent_;
     std::vector<ObjectRef> children_;

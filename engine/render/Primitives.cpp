@@ -73,12 +73,37 @@ public:
               c);
     }
 
-    // A block whose top is narrower and shorter than its bottom (`inset` from each side).
-    void taperedBlock(const Vec3& lo, const Vec3& hi, float insetX, float insetBack, float insetFront, const Colour& c) {
-        block({Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(hi.x, lo.y, hi.z), Vec3(lo.x, lo.y, hi.z),
-               Vec3(lo.x + insetX, hi.y, lo.z + insetBack), Vec3(hi.x - insetX, hi.y, lo.z + insetBack),
-               Vec3(hi.x - insetX, hi.y, hi.z - insetFront), Vec3(lo.x + insetX, hi.y, hi.z - insetFront)},
-              c);
+    // A block whose top is narrower and shorter than its bottom (`inset` from each side); returns
+    // its corners (see block()).
+    std::array<Vec3, 8> taperedBlock(const Vec3& lo, const Vec3& hi, float insetX, float insetBack, float insetFront,
+                                     const Colour& c) {
+        const std::array<Vec3, 8> k{Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(hi.x, lo.y, hi.z), Vec3(lo.x, lo.y, hi.z),
+                                    Vec3(lo.x + insetX, hi.y, lo.z + insetBack), Vec3(hi.x - insetX, hi.y, lo.z + insetBack),
+                                    Vec3(hi.x - insetX, hi.y, hi.z - insetFront), Vec3(lo.x + insetX, hi.y, hi.z - insetFront)};
+        block(k, c);
+        return k;
+    }
+
+    // Window panes on the four upright sides of a block: each side shrunk toward its middle (more
+    // at the bottom, leaving a sill) and standing a hair proud of it.
+    void windows(const std::array<Vec3, 8>& k, const Colour& glass) {
+        Vec3 centre(0);
+        for (const Vec3& q : k) centre += q;
+        centre /= 8.0f;
+        const int sides[4][4] = {{0, 1, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+        for (const auto& side : sides) {
+            const Vec3 a = k[side[0]], bb = k[side[1]], c = k[side[2]], d = k[side[3]];
+            const Vec3 mid = (a + bb + c + d) * 0.25f;
+            Vec3 n = glm::normalize(glm::cross(bb - a, d - a));
+            if (glm::dot(n, mid - centre) < 0) n = -n;
+            // A point `up` of the way from a bottom corner to the top corner above it.
+            auto pane = [](const Vec3& bottom, const Vec3& top, float up) { return glm::mix(bottom, top, up); };
+            const Vec3 a2 = glm::mix(a, bb, 0.1f), b2 = glm::mix(bb, a, 0.1f);
+            const Vec3 d2 = glm::mix(d, c, 0.1f), c2 = glm::mix(c, d, 0.1f);
+            const Vec3 off = n * 0.006f;
+            face({pane(a2, d2, 0.2f) + off, pane(b2, c2, 0.2f) + off, pane(b2, c2, 0.88f) + off, pane(a2, d2, 0.88f) + off}, n,
+                 glass);
+        }
     }
 
     // A closed cylinder between two points on `axis` (a unit vector along X, Y or Z).
@@ -249,13 +274,11 @@ std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style) {
     b.box(Vec3(-0.48f, s.sill, -0.48f), Vec3(0.48f, s.sill + 0.08f, 0.48f), kTrim);
     b.box(Vec3(-0.48f, s.sill + 0.06f, -0.5f), Vec3(0.48f, s.sill + 0.2f, -0.5f + bumper), kTrim);
     b.box(Vec3(-0.48f, s.sill + 0.06f, 0.5f - bumper), Vec3(0.48f, s.sill + 0.2f, 0.5f), kTrim);
-    // Glasshouse, then a painted roof panel on top of it.
-    const float glassTop = s.roof - 0.06f;
+    // A painted cabin with its windows set into each side, so the body colour shows from every angle.
     const float rake = (s.cabinFront - s.cabinBack) * 0.25f;
-    b.taperedBlock(Vec3(-0.5f + 0.04f, s.belt, s.cabinBack), Vec3(0.5f - 0.04f, glassTop, s.cabinFront), s.cabinInset,
-                   rake * 0.5f, rake, kGlass);
-    b.box(Vec3(-0.46f + s.cabinInset, glassTop, s.cabinBack + rake * 0.5f),
-          Vec3(0.46f - s.cabinInset, s.roof, s.cabinFront - rake), kPaint);
+    const auto cabin = b.taperedBlock(Vec3(-0.5f + 0.04f, s.belt, s.cabinBack), Vec3(0.5f - 0.04f, s.roof, s.cabinFront),
+                                      s.cabinInset, rake * 0.5f, rake, kPaint);
+    b.windows(cabin, kGlass);
     // Lamps on the nose and tail.
     const float lampY0 = s.belt - 0.2f, lampY1 = s.belt - 0.1f;
     for (float x : {-0.36f, 0.36f}) {

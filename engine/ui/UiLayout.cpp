@@ -116,7 +116,10 @@ Vec2 uiCanvasOf(Engine& engine) {
 std::vector<UiElement> layoutUi(Engine& engine, const Vec2& canvas) {
     std::vector<UiElement> out, overlay;
     const Frame screen{UiBox{{0, 0}, canvas}, {1, 1}};
-    for (SceneObject* root : engine.rootObjects())
+    std::vector<SceneObject*> roots = engine.rootObjects();
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const SceneObject* a, const SceneObject* b) { return a->creationIndex() < b->creationIndex(); });
+    for (SceneObject* root : roots)
         if (root) collect(*root, screen, out, overlay, false);
     out.insert(out.end(), overlay.begin(), overlay.end());
     return out;

@@ -11,8 +11,8 @@
 // scales the rectangle about its pivot, and the rectangles of its descendants with it. An object
 // with a Text, Image, Button or Toggle but no UiRect fills its parent's rectangle.
 //
-// Draw order. Objects are drawn in hierarchy order, depth first (roots as Engine::rootObjects lists
-// them, children in order), parents under their children, except that an object on render layer
+// Draw order. Objects are drawn in hierarchy order, depth first (roots in the order they were made,
+// so a scene's roots in file order; children in order), parents under their children, except that an object on render layer
 // kUiOverlayLayer (5, "UI overlay") is drawn, with its descendants, after everything else. Service
 // screens (ads, purchase confirmations, toasts) put themselves on that layer to stay on top of the
 // scene's interface. The topmost object under a point is the last one drawn there.

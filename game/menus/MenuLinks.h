@@ -1,6 +1,6 @@
 #pragma once
 // The store addresses the menus open (the game's own page, the maker's page, the other games'
-// pages), kept in content/config/settings.json under "links". Only http and https addresses open.
+// pages): the rate component's link settings. Only http and https addresses open.
 #include "engine/core/Behaviour.h"
 
 namespace game::menulinks {

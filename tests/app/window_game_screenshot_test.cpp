@@ -1,5 +1,5 @@
 // Screenshots of the real game, driven by its script runner in the off-screen window: the splash,
-// the main menu, a level while driving and, once the scene exists, the results screen. Each must
+// the main menu, the garage, a level while driving and, once the scene exists, the results screen. Each must
 // show a picture and differ from the others. The images stay in the build directory.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@ struct Shot {
 const Shot kShots[] = {
     {"game-splash", "Splash", "advance 2\n", 1.0f},
     {"game-main-menu", "Main Menu", "advance 5\n", 4.5f},
+    {"game-garage", "Main Menu", "advance 4\npress Play Button\nads close\nadvance 1.5\n", 5.2f},
     {"game-level-driving", "GamePlay",
      "advance 4\nload GamePlay\nadvance 1\npress InfoButton\nadvance 2.5\nkey down Up\nadvance 2\n", 9.0f},
     {"game-results", "Game Over",

@@ -12,6 +12,10 @@
 #include "engine/render/window/SceneRenderer.h"
 #include "engine/ui/window/UiRenderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace sd {
 namespace {
 
@@ -29,6 +33,16 @@ std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptio
     return p;
 }
 
+// Mesa keeps a few allocations of its own until the process ends and unloads the driver module
+// before the leak check runs, so the check can neither name nor suppress them. They are made while
+// the window and its context are opened and closed; the leak check looks away only then.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
 WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
 WindowPresenter::~WindowPresenter() {
@@ -37,12 +51,14 @@ WindowPresenter::~WindowPresenter() {
     ui_.reset();
     scene_.reset();
     input_.reset();
+    const DriverAllocations driver;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowPresenter::open(std::string& error) {
+    const DriverAllocations driver;  // the GL driver's own start-up allocations live as long as it does
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;

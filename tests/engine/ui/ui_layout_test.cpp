@@ -195,3 +195,27 @@ TEST_F(UiLayoutTest, ClickThatDestroysItsButtonIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A later scene reuses the object slots of an earlier one: its roots must still draw in file order.
+TEST(UiDrawOrder, RootsDrawInFileOrderAfterASceneChange) {
+    sd::Engine engine;
+    ASSERT_TRUE(engine.loadSceneText(kMenu));
+    engine.frame(0.02f);
+    // A scene is built before the one it replaces ends, so the third scene is the first to move
+    // into the slots the first one left.
+    ASSERT_TRUE(engine.loadSceneText(R"({ "scene": "Second", "objects": [ { "id": "x" } ] })"));
+    engine.frame(0.02f);
+    ASSERT_TRUE(engine.loadSceneText(R"({ "scene": "Third", "objects": [
+      { "id": "a", "name": "Back", "rect": { "stretch": true }, "image": {} },
+      { "id": "b", "name": "Middle", "rect": {}, "image": {} },
+      { "id": "c", "name": "Front", "rect": {}, "button": {} } ] })"));
+    engine.frame(0.02f);
+    std::vector<std::string> order;
+    for (const sd::UiElement& e : sd::layoutUi(engine, sd::uiCanvasOf(engine))) order.push_back(e.object->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Back", "Middle", "Front"}));
+    EXPECT_EQ(sd::uiTargetAt(engine, {400, 240})->name(), "Front");
+}
+
+}  // namespace
