@@ -19,7 +19,9 @@ namespace {
 constexpr int kAtlasSize = 2048;
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 256 - 32;  // ASCII and Latin-1
-constexpr float kSizes[] = {22.0f, 56.0f};
+// Baked pixel sizes; the bold face, used for titles, gets a large one too.
+constexpr float kSizes[] = {22.0f, 56.0f, 100.0f};
+constexpr int kRegularSizes = 2;
 
 }  // namespace
 
@@ -75,7 +77,8 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
         }
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-        for (float size : kSizes) {
+        for (int si = 0; si < (face == 0 ? kRegularSizes : 3); ++si) {
+            const float size = kSizes[si];
             auto* b = new Baked{};
             b->face = FontFace(face);
             b->pixelSize = size;
