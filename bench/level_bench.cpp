@@ -1,13 +1,36 @@
 // Every level with every vehicle, driven by the autopilot headless on the real "GamePlay" scene:
-// prints each run's outcome, the simulated game seconds per wall-clock second, and the mean cost
-// of one physics step with a level loaded (ratios and costs measured side by side in this run).
+// prints each run's outcome, the time left at the end and at the tightest moment of the run (just
+// before a checkpoint's bonus, or at the end), the simulated game seconds per wall-clock second,
+// and the mean cost of one physics step with a level loaded (ratios and costs measured side by
+// side in this run). Exit status 2 when a run is not completed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/Engine.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
+
+// A run that did not complete: where the car is and the nearest zone that ends a run (the results
+// scene is loaded at the next frame, so the level is still there).
+void whereItEnded(sd::Engine& e) {
+    game::HudCameraScript* hud = game::HudCameraScript::instance.get();
+    const sd::Transform* car = hud ? hud->target.get() : nullptr;
+    if (!car) return;
+    const sd::Vec3 p = car->position();
+    const sd::SceneObject* nearest = nullptr;
+    float best = 0;
+    for (const char* tag : {"Fail", "GameOver"})
+        for (const sd::SceneObject* z : e.findAllWithTag(tag)) {
+            const float d = sd::math::distance(p, z->transform().position());
+            if (!nearest || d < best) nearest = z, best = d;
+        }
+    std::printf("    ended at %.1f, %.1f, %.1f", p.x, p.y, p.z);
+    if (nearest) std::printf("; nearest zone %s (%s) %.1f m away", nearest->name().c_str(), nearest->tag().c_str(), best);
+    std::printf("\n");
+}
 
 int main() {
     using Clock = std::chrono::steady_clock;
@@ -15,6 +38,7 @@ int main() {
     int completed = 0, runs = 0;
     double simTotal = 0, wallTotal = 0;
     for (int level = 1; level <= 10; ++level) {
+        float levelTightest = 1e9f, levelMostLeft = 0;
         for (int vehicle = 1; vehicle <= 6; ++vehicle) {
             sd::Engine e;
             e.prefs().setInt(game::keys::Vehicle, vehicle);
@@ -22,27 +46,39 @@ int main() {
             if (!e.start("GamePlay")) return 1;
             game::HudCameraScript::instance->OnclickInfo();
             sd::vehicle::AutopilotSwitch::set(e, true);
+            float tightest = 1e9f;
             const auto t0 = Clock::now();
-            while (e.time().realTimeExact() < 300 && e.prefs().getString(game::keys::GameOver).empty()) e.frame(kFrame);
+            while (e.time().realTimeExact() < 400 && e.prefs().getString(game::keys::GameOver).empty()) {
+                e.frame(kFrame);
+                if (game::HudCameraScript* hud = game::HudCameraScript::instance.get()) tightest = std::min(tightest, hud->mytime);
+            }
             const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
             const std::string outcome = e.prefs().getString(game::keys::GameOver);
+            const int left = e.prefs().getInt(game::keys::Time);
             ++runs;
             completed += outcome == "LevelComplete";
             simTotal += e.time().timeExact();
             wallTotal += wall;
-            std::printf("level %2d vehicle %d: %-13s %3d s left, %5.1f game s, %6.0fx real time\n", level, vehicle,
-                        outcome.c_str(), e.prefs().getInt(game::keys::Time), e.time().timeExact(), e.time().timeExact() / wall);
+            levelTightest = std::min(levelTightest, tightest);
+            levelMostLeft = std::max(levelMostLeft, float(left));
+            std::printf("level %2d vehicle %d: %-13s %3d s left, tightest %5.1f s, %5.1f game s, %6.0fx real time\n", level,
+                        vehicle, outcome.c_str(), left, tightest, e.time().timeExact(), e.time().timeExact() / wall);
+            if (outcome != "LevelComplete") whereItEnded(e);
         }
+        std::printf("level %2d: tightest moment of the slowest run %.1f s, most left at the end %.0f s\n", level, levelTightest,
+                    levelMostLeft);
     }
     std::printf("completed %d of %d runs; overall %.0f simulated seconds per wall-clock second\n", completed, runs, simTotal / wallTotal);
 
-    // One physics step with level 10 loaded and the vehicle on the road.
+    // One physics step with level 10 loaded and the vehicle on the road (the clock held off, so the
+    // level stays loaded), next to a whole frame of one fixed step.
     sd::Engine e;
     e.prefs().setInt(game::keys::Vehicle, 1);
     e.prefs().setInt(game::keys::Level, 10);
     if (!e.start("GamePlay")) return 1;
     for (int i = 0; i < 30; ++i) e.frame(kFrame);
     const int steps = 5000;
+    game::HudCameraScript::instance->mytime = 1e6f;
     const auto t0 = Clock::now();
     for (int i = 0; i < steps; ++i) e.physics().step(sd::Time::kFixedStep);
     const double perStep = std::chrono::duration<double>(Clock::now() - t0).count() / steps;

@@ -1,8 +1,7 @@
 #include "components/ads/AdsConfig.h"
+#include "engine/core/TextFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -102,15 +101,10 @@ bool parseAdsConfig(std::string_view text, AdsConfig& out, std::string& error) {
 }
 
 bool loadAdsConfig(const std::filesystem::path& file, AdsConfig& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!readTextFile(file, text, error)) return false;
     std::string why;
-    if (!parseAdsConfig(ss.str(), out, why)) {
+    if (!parseAdsConfig(text, out, why)) {
         error = file.string() + ": " + why;
         return false;
     }

@@ -1,8 +1,8 @@
 #include "components/gameservices/GameServices.h"
+#include "components/common/DebugText.h"
+#include "engine/core/TextFile.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -84,15 +84,8 @@ std::optional<GameServicesConfig> parseGameServicesConfig(const std::string& tex
 
 GameServices::GameServices(Engine& engine) : engine_(engine) {
     const auto file = engine.contentDir() / "config" / "gameservices.json";
-    std::ifstream in(file);
-    std::string error;
-    if (!in) {
-        error = file.string() + ": cannot be read";
-    } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        config_ = parseGameServicesConfig(text.str(), file.string(), error);
-    }
+    std::string text, error;
+    if (readTextFile(file, text, error)) config_ = parseGameServicesConfig(text, file.string(), error);
     if (!config_) {
         engine.log().error("game services: " + error);
         config_ = GameServicesConfig{};  // no achievements or leaderboards: every submission fails
@@ -231,19 +224,7 @@ void GameServices::setDebug(bool on) { config_->debug = on; }
 
 void GameServices::showDebugLine(const std::string& line) {
     if (!debug()) return;
-    SceneObject* o = debugText_.get();
-    if (!o) {
-        o = &engine_.createObject(kDebugTextName);
-        UiRect& r = o->addUiRect();
-        r.anchor = {0.5f, 0.1f};
-        r.size = {780, 30};
-        Text& t = o->addText();
-        t.fontSize = 16;
-        t.colour = {0.6f, 1, 0.6f, 1};
-        engine_.dontDestroyOnLoad(*o);
-        debugText_ = o->ref();
-    }
-    o->text()->text = line;
+    comp::debugText(engine_, debugText_, kDebugTextName, {0.5f, 0.1f}, {0.6f, 1, 0.6f, 1}).text = line;
 }
 
 void GameServices::tick(Engine& engine) {

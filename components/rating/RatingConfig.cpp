@@ -1,8 +1,7 @@
 #include "components/rating/RatingConfig.h"
+#include "engine/core/TextFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -47,15 +46,10 @@ bool parseRatingConfig(std::string_view text, RatingConfig& out, std::string& er
 }
 
 bool loadRatingConfig(const std::filesystem::path& file, RatingConfig& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!readTextFile(file, text, error)) return false;
     std::string why;
-    if (!parseRatingConfig(ss.str(), out, why)) {
+    if (!parseRatingConfig(text, out, why)) {
         error = file.string() + ": " + why;
         return false;
     }

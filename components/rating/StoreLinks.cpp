@@ -1,7 +1,6 @@
 #include "components/rating/StoreLinks.h"
+#include "engine/core/TextFile.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,14 +13,12 @@ const std::string kEmpty;
 
 StoreLinks::StoreLinks(sd::Engine& engine) : engine_(engine) {
     const auto file = engine.contentDir() / kSettingsFile;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine.log().error("settings: " + file.string() + ": cannot be read; no links");
+    std::string text, error;
+    if (!readTextFile(file, text, error)) {
+        engine.log().error("settings: " + error + "; no links");
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    parse(ss.str(), file.string());
+    parse(text, file.string());
 }
 
 const std::string& StoreLinks::otherGame(std::size_t index) const {

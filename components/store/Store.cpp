@@ -1,7 +1,7 @@
 #include "components/store/Store.h"
+#include "components/common/DebugText.h"
+#include "engine/core/TextFile.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -91,14 +91,9 @@ std::optional<StoreCatalogue> parseStoreCatalogue(const std::string& text, const
 }
 
 std::optional<StoreCatalogue> loadStoreCatalogue(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseStoreCatalogue(text.str(), file.string(), error);
+    std::string text;
+    if (!readTextFile(file, text, error)) return std::nullopt;
+    return parseStoreCatalogue(text, file.string(), error);
 }
 
 Store::Store(Engine& engine) : engine_(engine) {
@@ -265,19 +260,7 @@ void Store::closeOverlay() {
 
 void Store::showDebugLine(const std::string& line) {
     if (!debug()) return;
-    SceneObject* o = debugText_.get();
-    if (!o) {
-        o = &engine_.createObject(kDebugTextName);
-        UiRect& r = o->addUiRect();
-        r.anchor = {0.5f, 0.05f};
-        r.size = {780, 30};
-        Text& t = o->addText();
-        t.fontSize = 16;
-        t.colour = {1, 1, 0, 1};
-        engine_.dontDestroyOnLoad(*o);
-        debugText_ = o->ref();
-    }
-    o->text()->text = line;
+    comp::debugText(engine_, debugText_, kDebugTextName, {0.5f, 0.05f}, {1, 1, 0, 1}).text = line;
 }
 
 }  // namespace sd::comp

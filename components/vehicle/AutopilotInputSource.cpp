@@ -12,7 +12,9 @@ void AutopilotInputSource::reset() {
     target_ = ObjectRef();
     targetTag_.clear();
     rescanIn_ = 0;
-    stuckFor_ = reversingFor_ = flippedFor_ = 0;
+    stuckFor_ = reversingFor_ = flippedFor_ = escapingFor_ = movingFor_ = 0;
+    attempts_ = 0;
+    side_ = 1;
 }
 
 SceneObject* AutopilotInputSource::findTarget(VehicleController& vehicle) {
@@ -73,8 +75,18 @@ VehicleCommand AutopilotInputSource::read(VehicleController& vehicle) {
     if (reversingFor_ > 0) {
         reversingFor_ -= dt;
         c.throttle = -1;
-        c.steer = -steerTowards;
+        c.steer = side_;
+        if (reversingFor_ <= 0) escapingFor_ = escapeTime;
         return c;
+    }
+    if (escapingFor_ > 0) {  // clear of the obstacle before turning back towards the goal
+        escapingFor_ -= dt;
+        c.throttle = 1;
+        return c;
+    }
+    if (std::abs(v) > 6) {
+        movingFor_ += dt;
+        if (movingFor_ > 3) attempts_ = 0;  // going again: the next obstacle starts afresh
     }
 
     // The tightest circle through the goal from here (tangent to our heading) says how fast we may go.
@@ -101,7 +113,11 @@ VehicleCommand AutopilotInputSource::read(VehicleController& vehicle) {
         stuckFor_ += dt;
         if (stuckFor_ >= stuckTime) {
             stuckFor_ = 0;
-            reversingFor_ = reverseTime;
+            // Reversing on this lock swings the nose the other way; each retry takes the other side.
+            side_ = attempts_ == 0 ? (bearing >= 0 ? -1.0f : 1.0f) : -side_;
+            reversingFor_ = reverseTime * (1 + 0.5f * float(std::min(attempts_, 4)));
+            ++attempts_;
+            movingFor_ = 0;
         }
     } else {
         stuckFor_ = 0;

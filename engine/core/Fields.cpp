@@ -11,9 +11,9 @@ const char* refKindName(RefKind k) {
         case RefKind::Button: return "button";
         case RefKind::Toggle: return "toggle";
         case RefKind::Camera: return "camera";
-        case RefKind::MeshFilter: return "mesh filter";
+        case RefKind::MeshFilter: return "mesh";
         case RefKind::AudioSource: return "audio source";
-        case RefKind::RigidBody: return "rigid body";
+        case RefKind::RigidBody: return "rigidbody";
         case RefKind::Behaviour: return "behaviour";
     }
     return "object";

@@ -2,13 +2,12 @@
 // object is built. The format is described in content/scenes/README.md.
 #include "engine/core/SceneLoader.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoaderBind.h"
 #include "engine/core/SceneLoaderData.h"
+#include "engine/core/TextFile.h"
 
 namespace sd {
 
@@ -305,14 +304,8 @@ private:
     }
 
     static bool readFile(const fs::path& path, std::string& out) {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return false;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        out = ss.str();
-        return true;
+        std::string error;
+        return readTextFile(path, out, error);
     }
 
     // --- prefab expansion -----------------------------------------------------------------------
@@ -712,7 +705,7 @@ private:
             if (!carries(data.objects[std::size_t(idx)], kind, className)) {
                 error = "'#" + id + "' has no " +
                         (kind == RefKind::Behaviour ? std::string("behaviour ") + (className ? className : "")
-                                                    : std::string(loader::refKindText(kind)));
+                                                    : std::string(refKindName(kind)));
                 return false;
             }
             return true;
@@ -836,10 +829,8 @@ std::shared_ptr<const SceneData> parseSceneFile(const fs::path& file, const fs::
         if (error) *error = SceneError{label, "", "", "scene file not found"};
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream ss;
-    if (in) ss << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
+    std::string readError;
+    if (!readTextFile(file, text, readError)) {
         if (error) *error = SceneError{label, "", "", "scene file cannot be read"};
         return nullptr;
     }
@@ -848,7 +839,7 @@ std::shared_ptr<const SceneData> parseSceneFile(const fs::path& file, const fs::
     fs::path scenes = fs::weakly_canonical(contentDir / "scenes", ec);
     fs::path rel = fs::weakly_canonical(file, ec).lexically_relative(scenes);
     if (!ec && !rel.empty() && *rel.begin() != "..") self = rel.generic_string();
-    return parseGuarded(ss.str(), label, contentDir, registry, self, error);
+    return parseGuarded(text, label, contentDir, registry, self, error);
 }
 
 }  // namespace sd

@@ -43,6 +43,4 @@ bool normaliseContentPath(std::string_view in, std::string& out, std::string& er
 // "a string", "a number", "an array"... for error messages.
 const char* jsonTypeName(const Json& v);
 
-const char* refKindText(RefKind k);
-
 }  // namespace sd::loader

@@ -1,19 +1,13 @@
 #include "game/level/GetPoints.h"
 
 #include "engine/core/Engine.h"
+#include "game/level/PropBody.h"
 
 namespace game {
 
 SD_REGISTER_BEHAVIOUR(GetPoints);
 
 sd::BehaviourRef<GetPoints> GetPoints::instance;
-
-namespace {
-void release(sd::SceneObject* o) {
-    if (o)
-        if (sd::RigidBody* rb = o->rigidBody()) rb->isKinematic = false;
-}
-}  // namespace
 
 void GetPoints::describe(sd::Fields& f) {
     f.field("score", score);
@@ -32,7 +26,7 @@ void GetPoints::start() {
 
 // One matching row: indicator, (the caller's further effect came first), retag, tally, off timer.
 void GetPoints::hit(sd::SceneObject& other, int amount) {
-    other.setTag(sd::kUntagged);
+    retagProp(other, sd::kUntagged);
     score += amount;
     after(sd::Clock::Game, 1, [this] { off(); }, "off");
 }
@@ -43,12 +37,13 @@ void GetPoints::onTriggerEnter(sd::SceneObject& other) {
     };
     if (other.compareTag("football")) {
         showIndicator(foot);
-        release(&other);
+        releaseProp(other);
         hit(other, 10);
     }
     if (other.compareTag("card")) {
         showIndicator(foot);
-        for (const sd::ObjectRef& piece : footballs) release(piece.get());
+        for (const sd::ObjectRef& piece : footballs)
+            if (sd::SceneObject* o = piece.get()) releaseProp(*o);
         hit(other, 10);
     }
     if (other.compareTag("cards")) {

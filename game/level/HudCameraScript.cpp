@@ -6,6 +6,7 @@
 #include "game/foundation/SceneNames.h"
 #include "game/level/LevelNumbers.h"
 #include "game/level/TimerText.h"
+#include "game/services/AdsManager.h"
 
 namespace game {
 
@@ -193,18 +194,9 @@ void HudCameraScript::resumeFunction() {
     time().setTimeScale(1);
 }
 
-// The run-long ad placement object is asked by the name of its placement; without it (a test scene,
-// no service objects) the request simply does nothing.
-void HudCameraScript::requestInterstitial(const char* placement) {
-    if (sd::Behaviour* ads = engine().findBehaviour("AdsManager")) {
-        std::string error;
-        if (!engine().registry().call(*ads, placement, nullptr, error)) log().warn(std::string("ad request ") + placement + ": " + error);
-    }
-}
-
 void HudCameraScript::restart() {
     playClickSound();
-    requestInterstitial("ShowAdmob_Vantor");
+    if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
     time().setTimeScale(1);
     show(Loading, true);
     after(sd::Clock::Game, 2, [this] { scenes().loadAsync(scenes::GamePlay); }, "Wait");
@@ -212,7 +204,7 @@ void HudCameraScript::restart() {
 
 void HudCameraScript::Menu() {
     playClickSound();
-    requestInterstitial("ShowFacebook_Applovin");
+    if (AdsManager::Instance) AdsManager::Instance->ShowFacebook_Applovin();
     time().setTimeScale(1);
     show(Loading, true);
     after(sd::Clock::Game, 2, [this] { scenes().loadAsync(scenes::MainMenu); }, "menuWait");

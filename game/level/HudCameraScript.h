@@ -81,7 +81,6 @@ private:
     void playClickSound();
     void setVehicleControl(bool on);
     void loadResults();
-    void requestInterstitial(const char* placement);
     void two();
     void three();
     void Go();

@@ -6,6 +6,7 @@
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 #include "game/level/ballonmovement.h"
+#include "game/level/PropBody.h"
 
 namespace game {
 
@@ -54,13 +55,13 @@ void checkp::onTriggerEnter(sd::SceneObject& other) {
     if (other.compareTag("ball")) {
         play(ballhit);
         if (hud) hud->scoreadd();
-        des = &other;
+        des = &propOf(other);  // the whole ball, when its trigger part was met
         if (!particls.empty()) {
             index = std::uniform_int_distribution<int>(0, int(particls.size()) - 1)(random_);
             currtparticle = particls[std::size_t(index)];
             show(currtparticle, true);
         }
-        if (sd::RigidBody* rb = other.rigidBody()) rb->isKinematic = false;
+        releaseProp(other);
         after(sd::Clock::Game, 0.75f, [this] { waitparticl(); }, "waitparticl");
         after(sd::Clock::Game, 4, [this] { wait(); }, "wait");
     }

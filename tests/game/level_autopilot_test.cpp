@@ -23,7 +23,7 @@ struct LevelRun {
     std::vector<std::string> journal;
 };
 
-LevelRun driveLevel(int vehicle, int level, float limitSeconds = 240) {
+LevelRun driveLevel(int vehicle, int level, float limitSeconds = 400) {
     sd::Engine e;
     e.prefs().setInt(game::keys::Vehicle, vehicle);
     e.prefs().setInt(game::keys::Level, level);

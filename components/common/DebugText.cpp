@@ -1,0 +1,21 @@
+#include "components/common/DebugText.h"
+
+namespace sd::comp {
+
+Text& debugText(Engine& engine, ObjectRef& slot, const char* name, Vec2 anchor, Colour colour) {
+    SceneObject* o = slot.get();
+    if (!o) {
+        o = &engine.createObject(name);
+        UiRect& r = o->addUiRect();
+        r.anchor = anchor;
+        r.size = {780, 30};
+        Text& t = o->addText();
+        t.fontSize = 16;
+        t.colour = colour;
+        engine.dontDestroyOnLoad(*o);
+        slot = o->ref();
+    }
+    return *o->text();
+}
+
+}  // namespace sd::comp

@@ -1,0 +1,128 @@
+// Props on the real "GamePlay" scene with real physics: the single-slot ball and break-box
+// sequences, the prop tally with each prop counted once, and released props that roll and land.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/level/GetPoints.h"
+#include "level_fixtures.h"
+
+namespace {
+
+using level_test::kFrame;
+using level_test::LevelScene;
+
+// Level 8 has two balls and two break boxes. The second hit of each kind takes the single slot: the
+// first hit's wait acts on the second object; the first object is never removed or hidden.
+TEST(LevelProps, ASecondBallOrBreakBoxWithinTheWaitTakesTheSingleSlot) {
+    struct Row { const char* name; double wait; bool removed; float gap; };  // removed: destroyed, else hidden
+    for (const Row row : {Row{"Ball", 4, true, 1.0f}, Row{"BreakBox", 5, false, -0.5f}}) {
+        SCOPED_TRACE(row.name);
+        LevelScene s(1, 8);
+        ASSERT_TRUE(s.ok);
+        sd::SceneObject* first = s.part(row.name, 0);
+        sd::SceneObject* second = s.part(row.name, 1);
+        ASSERT_TRUE(first && second);
+        const sd::ObjectRef a = first->ref(), b = second->ref();
+        s.placeCarNoseAt(*first, row.gap);
+        s.engine.frame(kFrame);
+        EXPECT_EQ(s.hud().score(), 10);
+        s.run(1.0 - kFrame);
+        s.placeCarNoseAt(*second, row.gap);
+        s.run(row.wait - 1.0 - 0.1);
+        EXPECT_EQ(s.hud().score(), 20);
+        ASSERT_TRUE(b.get());
+        EXPECT_TRUE(b.get()->activeSelf()) << "the second went before the first hit's wait was over";
+        s.run(0.2);  // the first hit's wait is over
+        EXPECT_TRUE(a.get() && a.get()->activeInHierarchy()) << "the first one was taken";
+        if (row.removed) {
+            EXPECT_EQ(b.get(), nullptr) << "the second ball is still there";
+        } else {
+            ASSERT_TRUE(b.get());
+            EXPECT_FALSE(b.get()->activeSelf()) << "the second box is still shown";
+        }
+        s.run(1.5);  // the second hit's own wait finds nothing more to do
+        EXPECT_TRUE(a.get() && a.get()->activeInHierarchy());
+        EXPECT_EQ(s.outcome(), "");
+    }
+}
+
+// Each kind of prop, struck by the car: counted once however many contacts follow (the trigger part
+// and the solid body both meet the car), retagged, its indicator shown and hidden a second later.
+TEST(LevelProps, EachStruckPropCountsOnceWithItsIndicator) {
+    struct Row { int level; const char* name; const char* tag; int amount; const char* indicator; };
+    const Row rows[] = {{1, "Football", "football", 10, "FootIndicator"}, {2, "Bottle", "bottle", 20, "TriIndicator"},
+                        {3, "Box", "box", 20, "TriIndicator"},            {5, "Pipe", "pipe", 20, "TriIndicator"},
+                        {5, "Vlc", "vlc", 20, "VlcIndicator"},            {4, "Target", "target", 20, "TriIndicator"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LevelScene s(2, row.level);
+        ASSERT_TRUE(s.ok);
+        std::vector<sd::SceneObject*> props;
+        for (int i = 0; sd::SceneObject* p = s.part(row.name, i); ++i) props.push_back(p);
+        ASSERT_FALSE(props.empty());
+        auto* tally = s.car().get<game::GetPoints>();
+        auto struckCount = [&] {
+            int n = 0;
+            for (sd::SceneObject* p : props) n += p->tag() == "Untagged";
+            return n;
+        };
+        s.placeCarNoseAt(*props[0], 2.0f);
+        s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 8));  // roll into it
+        for (int f = 0; f < 60 && struckCount() == 0; ++f) s.engine.frame(kFrame);
+        ASSERT_GE(struckCount(), 1) << "the car never met it";
+        EXPECT_TRUE(s.engine.findByName(row.indicator)->activeSelf());
+        s.run(0.5);
+        const int struck = struckCount();
+        EXPECT_EQ(tally->score, row.amount * struck);
+        s.run(1.2);
+        EXPECT_FALSE(s.engine.findByName(row.indicator)->activeSelf()) << "the indicator stays up";
+        // Back off and strike again: nothing more.
+        const int before = tally->score;
+        s.placeCarNoseAt(*props[0], 2.0f);
+        s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 8));
+        s.run(0.5);
+        const int struckNow = struckCount();
+        EXPECT_EQ(tally->score, before + row.amount * (struckNow - struck));
+        if (std::string(row.tag) == "target") {
+            EXPECT_FALSE(props[0]->activeSelf()) << "the struck target is still shown";
+            sd::SceneObject* tmpl = s.engine.findByName("TargetPieces");
+            EXPECT_NEAR(tmpl->transform().position().x, props[0]->transform().position().x, 1e-3);
+        }
+    }
+}
+
+// A ball, a football and the card pieces rest held until met, then move under physics: they are
+// pushed away and end up on the ground (rolling or lying) instead of sinking through it.
+TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
+    struct Row { int vehicle, level; const char* name; float radius; };  // radius: the rest height
+    for (const Row row : {Row{1, 2, "Ball", 0.9f}, Row{6, 1, "Football", 0.6f}, Row{1, 3, "Card", 0.3f}, Row{6, 3, "Card", 0.3f}}) {
+        SCOPED_TRACE(std::string(row.name) + " struck by vehicle " + std::to_string(row.vehicle));
+        LevelScene s(row.vehicle, row.level);
+        ASSERT_TRUE(s.ok);
+        sd::SceneObject* prop = s.part(row.name);
+        ASSERT_NE(prop, nullptr);
+        ASSERT_TRUE(prop->rigidBody()->isKinematic);
+        const sd::Vec3 start = prop->transform().position();
+        const sd::ObjectRef ref = prop->ref();
+        s.placeCarNoseAt(*prop, 12.0f);
+        s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 12));
+        float lowest = start.y;
+        for (int f = 0; f < 105 && ref.get(); ++f) {  // 3.5 s (a ball is taken away 4 s after the hit)
+            s.engine.frame(kFrame);
+            lowest = std::min(lowest, prop->transform().position().y);
+        }
+        ASSERT_TRUE(ref.get()) << "gone before it landed";
+        EXPECT_FALSE(prop->rigidBody()->isKinematic) << "not released";
+        const sd::Vec3 p = prop->transform().position();
+        EXPECT_GT(sd::math::distance(p, start), 1.0f) << "not moved by the car";
+        EXPECT_GT(lowest, 0.0f) << "went through the ground";
+        EXPECT_GT(p.y, row.radius - 0.11f) << "sunk into the ground";
+        EXPECT_LT(p.y, row.radius + 1.0f) << "not on the ground after 3.5 s";
+    }
+}
+
+}  // namespace
