@@ -203,22 +203,35 @@ TEST(VehicleController, SurvivesBeingHiddenAndShownAgain) {
     rig.run(0.1f);  // ASan: no use of the vehicle after its body went
 }
 
-TEST(Autopilot, HeadsForTheShownTargetAndBacksOffWhenStuck) {
-    // A wall straight ahead, the checkpoint behind it and to the right; a hidden decoy to the left.
-    Rig rig(carScene(R"(,
-      {"id": "wall", "name": "Wall", "transform": {"position": [0, 1.5, 12]}, "collider": {"shape": "Box", "size": [14, 3, 1]}},
-      {"id": "cp", "name": "Gate", "tag": "CheckPoint", "transform": {"position": [25, 1, 60]},
-       "collider": {"shape": "Box", "isTrigger": true, "size": [8, 2, 2]}},
-      {"id": "decoy", "name": "Decoy", "tag": "CheckPoint", "active": false, "transform": {"position": [-30, 1, 10]}})"));
-    rig.controller().autopilot = true;
-    float closest = 1e9f;
-    for (int i = 0; i < 60 * 40; ++i) {
-        rig.engine.frame(kFrame);
-        closest = std::min(closest, sd::math::distance(rig.pos(), Vec3(25, rig.pos().y, 60)));
-        if (closest < 3) break;
+TEST(Autopilot, HeadsForTheShownTargetAndGetsRoundWhatStopsIt) {
+    struct Case { const char* what; const char* obstacle; Vec3 goal; };
+    const Case cases[] = {
+        // A wall straight ahead, the checkpoint behind it and to the right.
+        {"wall", R"({"id": "wall", "name": "Wall", "transform": {"position": [0, 1.5, 12]}, "collider": {"shape": "Box", "size": [14, 3, 1]}})",
+         Vec3(25, 1, 60)},
+        // A post dead on the line to the checkpoint: backing off straight and driving on straight
+        // would meet it again and again.
+        {"post", R"({"id": "post", "name": "Post", "transform": {"position": [0.3, 1.5, 15]}, "collider": {"shape": "Box", "size": [2, 3, 2]}})",
+         Vec3(0, 1, 70)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A hidden decoy to the left must not be chosen.
+        Rig rig(carScene(std::string(",") + c.obstacle + R"(,
+          {"id": "cp", "name": "Gate", "tag": "CheckPoint", "transform": {"position": [)" + std::to_string(c.goal.x) + ", 1, " +
+                         std::to_string(c.goal.z) + R"(]},
+           "collider": {"shape": "Box", "isTrigger": true, "size": [8, 2, 2]}},
+          {"id": "decoy", "name": "Decoy", "tag": "CheckPoint", "active": false, "transform": {"position": [-30, 1, 10]}})"));
+        rig.controller().autopilot = true;
+        float closest = 1e9f;
+        for (int i = 0; i < 60 * 40; ++i) {
+            rig.engine.frame(kFrame);
+            closest = std::min(closest, sd::math::distance(rig.pos(), Vec3(c.goal.x, rig.pos().y, c.goal.z)));
+            if (closest < 3) break;
+        }
+        EXPECT_LT(closest, 3.0f) << "the autopilot never got past the " << c.what;
+        EXPECT_EQ(rig.controller().autopilotSource().target(), rig.engine.findByName("Gate"));
     }
-    EXPECT_LT(closest, 3.0f) << "the autopilot never reached the checkpoint behind the wall";
-    EXPECT_EQ(rig.controller().autopilotSource().target(), rig.engine.findByName("Gate"));
 }
 
 TEST(Autopilot, TheEngineWideSwitchDrivesEveryVehicleAndTurnsOff) {

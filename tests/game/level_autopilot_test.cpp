@@ -1,5 +1,6 @@
 // Whole level runs on the real "GamePlay" scene with real physics, driven by the autopilot: a short
-// CI subset of levels and vehicles (the full sweep is bench/level_bench.cpp).
+// CI subset of levels and vehicles, with the Muscle on the last two levels, where it once ran wide
+// into a fail zone after a hairpin (the full sweep is bench/level_bench.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -64,7 +65,7 @@ TEST_P(LevelByAutopilot, IsCompletedInTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Subset, LevelByAutopilot,
-                         ::testing::Values(Case{1, 1}, Case{6, 1}, Case{2, 4}, Case{3, 10}),
+                         ::testing::Values(Case{1, 1}, Case{6, 1}, Case{2, 4}, Case{3, 10}, Case{5, 9}, Case{5, 10}),
                          [](const auto& info) {
                              return "vehicle" + std::to_string(info.param.vehicle) + "_level" + std::to_string(info.param.level);
                          });
