@@ -41,6 +41,8 @@ struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
+#else
+    ~DriverAllocations() {}  // a scope guard all the same: no unused-variable warning
 #endif
 };
 
