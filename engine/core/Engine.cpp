@@ -159,8 +159,8 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
 
 void Engine::endScene() {
     std::vector<SceneObject*> roots;
-    for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
-        SceneObject* o = pool_.at(i);
+    for (std::size_t i = 0; i < pool_.orderCount(); ++i) {
+        SceneObject* o = pool_.inOrder(i);
         // Only the ending scene's objects: the next scene is already built when this runs.
         if (o && !o->persistent() && !o->parent() && o->sceneSerial() == sceneSerial_) roots.push_back(o);
     }
@@ -424,8 +424,8 @@ void Engine::flushDestroys() {
 std::vector<SceneObject*> Engine::allObjects() const {
     std::vector<SceneObject*> out;
     out.reserve(pool_.liveCount());
-    for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
-        SceneObject* o = pool_.at(i);
+    for (std::size_t i = 0; i < pool_.orderCount(); ++i) {
+        SceneObject* o = pool_.inOrder(i);
         if (o && live(*o)) out.push_back(o);
     }
     return out;
@@ -486,9 +486,9 @@ std::vector<Behaviour*> Engine::findBehaviours(std::string_view className, bool 
 
 template <class F>
 void Engine::forEachActiveBehaviour(F&& f) {
-    const std::size_t count = pool_.slotCount();  // objects made during the walk wait for the next frame
+    const std::size_t count = pool_.orderCount();  // objects made during the walk wait for the next frame
     for (std::size_t i = 0; i < count; ++i) {
-        SceneObject* o = pool_.at(i);
+        SceneObject* o = pool_.inOrder(i);
         if (!o || !o->activeInHierarchy() || !live(*o)) continue;
         const ObjectId id = o->id();
         const std::size_t n = o->behaviours().size();
@@ -502,9 +502,9 @@ void Engine::forEachActiveBehaviour(F&& f) {
 }
 
 void Engine::runStarts() {
-    const std::size_t count = pool_.slotCount();
+    const std::size_t count = pool_.orderCount();
     for (std::size_t i = 0; i < count; ++i) {
-        SceneObject* o = pool_.at(i);
+        SceneObject* o = pool_.inOrder(i);
         if (!o || !o->activeInHierarchy() || !live(*o)) continue;
         const ObjectId id = o->id();
         for (std::size_t k = 0; k < o->behaviours().size(); ++k) {
@@ -578,6 +578,7 @@ void Engine::fixedSteps() {
 void Engine::frame(float frameSeconds) {
     inFrame_ = true;
     applySceneChange();
+    pool_.compactOrder();  // between walks: drop the entries of objects the last frame destroyed
     time_.beginFrame(frameSeconds);
     runStarts();
     fixedSteps();
@@ -600,8 +601,8 @@ void Engine::shutdown() {
     prefs_->commit();
     endScene();
     std::vector<SceneObject*> persistentRoots;
-    for (std::size_t i = 0; i < pool_.slotCount(); ++i) {
-        SceneObject* o = pool_.at(i);
+    for (std::size_t i = 0; i < pool_.orderCount(); ++i) {
+        SceneObject* o = pool_.inOrder(i);
         if (o && !o->parent()) persistentRoots.push_back(o);
     }
     for (SceneObject* r : persistentRoots) destroyNow(*r);

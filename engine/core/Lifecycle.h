@@ -17,7 +17,8 @@
 //   4. fixed steps: while the scaled-time accumulator holds a fixed step (0.02 s):
 //        fixedUpdate() on every active behaviour, then the physics step, then the physics events:
 //        onTriggerEnter / onCollisionEnter on both objects' behaviours, once per new contact pair
-//   5. update() on every active behaviour (objects in creation order, behaviours in added order)
+//   5. update() on every active behaviour (objects in creation order, behaviours in added order;
+//      the same order for start, fixed and late steps)
 //   6. timed sequences and delayed invokes that are due, in order of due time (then start order);
 //      a step started during this pass runs in a later frame at the earliest
 //   7. lateUpdate() on every active behaviour

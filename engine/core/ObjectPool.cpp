@@ -48,8 +48,10 @@ SceneObject& ObjectPool::create(Engine& engine, std::string name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    slot.object = std::make_unique<SceneObject>(engine, ObjectId{serial_, index, slot.generation}, std::move(name));
+    const ObjectId id{serial_, index, slot.generation};
+    slot.object = std::make_unique<SceneObject>(engine, id, std::move(name));
     slot.object->setCreationIndex(++created_);
+    order_.push_back(id);
     ++live_;
     return *slot.object;
 }
@@ -64,6 +66,13 @@ void ObjectPool::release(ObjectId id) {
     dying.reset();
     free_.push_back(id.index);
     --live_;
+    ++deadInOrder_;
+}
+
+void ObjectPool::compactOrder() {
+    if (deadInOrder_ == 0) return;
+    std::erase_if(order_, [this](const ObjectId& id) { return resolve(id) == nullptr; });
+    deadInOrder_ = 0;
 }
 
 SceneObject* ObjectPool::resolve(ObjectId id) const {

@@ -23,11 +23,17 @@ public:
     SceneObject* resolve(ObjectId id) const;
     static SceneObject* resolveAny(ObjectId id);  // through the pool named by id.pool, if alive
 
-    // Iteration in slot order (creation order, reusing freed slots). `upTo` bounds the walk so
-    // objects created while walking are not visited.
+    // Slot access (slots are reused, so slot order is not creation order).
     std::size_t slotCount() const { return slots_.size(); }
     SceneObject* at(std::size_t slot) const { return slots_[slot].object.get(); }
     std::size_t liveCount() const { return live_; }
+
+    // Iteration in creation order: entry k is null once its object is gone. A walk bounded by the
+    // count taken before it does not visit objects made during the walk. compactOrder() drops the
+    // entries of destroyed objects; the engine calls it only between walks.
+    std::size_t orderCount() const { return order_.size(); }
+    SceneObject* inOrder(std::size_t k) const { return resolve(order_[k]); }
+    void compactOrder();
 
 private:
     struct Slot {
@@ -37,6 +43,8 @@ private:
     std::uint32_t serial_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::vector<ObjectId> order_;
+    std::size_t deadInOrder_ = 0;
     std::size_t live_ = 0;
     std::uint64_t created_ = 0;
 };

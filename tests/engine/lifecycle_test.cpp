@@ -226,3 +226,19 @@ TEST_F(Lifecycle, TagsAreExactAndFindSeesOnlyActiveObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Freed slots are reused, but the steps still walk objects in the order they were made.
+TEST_F(Lifecycle, StepsWalkObjectsInCreationOrderAfterSlotsAreReused) {
+    for (const char* name : {"Old1", "Old2", "Old3"}) engine.createObject(name).add<Probe>();
+    engine.frame(kFrame);
+    for (const char* name : {"Old1", "Old2", "Old3"}) engine.destroy(*engine.find(name));
+    engine.frame(kFrame);
+    for (const char* name : {"New1", "New2", "New3", "New4"}) engine.createObject(name).add<Probe>();
+    take();
+    engine.frame(kFrame);
+    EXPECT_EQ(only(take(), "update"), (Calls{"New1.update", "New2.update", "New3.update", "New4.update"}));
+}
+
+}  // namespace

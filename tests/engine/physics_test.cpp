@@ -421,7 +421,8 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
     const sd::ObjectRef groundRef = g.ref(), ballRef = b.ref();
     int removedCalls = 0;
     e.frame(0.02f);
-    ASSERT_NE(e.physics().addBodyRemovedCallback(b, [&] { ++removedCalls; }), 0);
+    const int callback = e.physics().addBodyRemovedCallback(b, [&] { ++removedCalls; });
+    ASSERT_NE(callback, 0);
     frames(100);
     const bool groundGone = GetParam().action == OnHit::DestroyOther || GetParam().action == OnHit::HideOther;
     EXPECT_EQ(e.physics().bodyCount(), 1);
@@ -437,6 +438,8 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
         EXPECT_EQ(e.physics().bodyCount(), 2);
         EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
     }
+    // The counter lives on this stack: the world that outlives the test must not call back into it.
+    e.physics().removeBodyRemovedCallback(callback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RemovalMidContact,
