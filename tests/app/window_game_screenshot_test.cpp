@@ -27,7 +27,9 @@ const Shot kShots[] = {
     {"game-main-menu", "Main Menu", "advance 5\n", 4.5f},
     {"game-garage", "Main Menu", "advance 4\npress Play Button\nads close\nadvance 1.5\n", 5.2f},
     {"game-level-driving", "GamePlay",
-     "advance 4\nload GamePlay\nadvance 1\npress InfoButton\nadvance 2.5\nkey down Up\nadvance 2\n", 9.0f},
+     "set Vehicle int 1\nset Level int 1\nadvance 4\nload GamePlay\nadvance 1\ncall HudCameraScript.OnclickInfo\n"
+     "autopilot on\nadvance 6\n",
+     10.0f},
     {"game-results", "Game Over",
      "advance 4\nset Level int 1\nset Earning int 150\nset Time int 42\nset GameOver string LevelComplete\n"
      "load Game Over\nadvance 3\n", 6.5f},

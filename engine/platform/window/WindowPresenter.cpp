@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
@@ -40,12 +41,23 @@ struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
+#else
+    ~DriverAllocations() {}  // a scope guard all the same: no unused-variable warning
 #endif
 };
 
 WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
 WindowPresenter::~WindowPresenter() {
+    if (!options_.screenshotFile.empty() && !screenshotDone_) {
+        // A run that ends before the moment asked for would otherwise leave no trace of why.
+        char when[96];
+        std::snprintf(when, sizeof when, " not taken: the run ended at %.2f s, before %.2f s", engine_.time().realTimeExact(),
+                      double(options_.screenshotAfter));
+        const std::string line = "screenshot " + options_.screenshotFile + when;
+        engine_.log().error(line);
+        std::fprintf(stderr, "stuntdrive: %s\n", line.c_str());
+    }
     // GL objects go before their context, the context before the window.
     inspector_.reset();
     ui_.reset();
