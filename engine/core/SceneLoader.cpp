@@ -28,7 +28,7 @@ std::string sceneName(const SceneData& data) { return data.name; }
 
 namespace {
 const char* const kAlignNames[] = {"Left", "Center", "Right"};
-const char* const kColliderShapes[] = {"Box", "Sphere", "Capsule", "Mesh"};
+const char* const kColliderShapes[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane"};
 }  // namespace
 
 void describeAudio(Fields& f, AudioSource& a) {

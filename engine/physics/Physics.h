@@ -14,7 +14,11 @@ namespace sd {
 class Mesh;
 class SceneObject;
 
-enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+// Plane: the ground as an infinite half-space. Its surface is the object's local XZ plane through
+// `center`, facing the object's local +Y; everything below is solid, so a small fast body pressed
+// into it is pushed back out however deep it got in one step (a triangle plane has no thickness and
+// lets it through). Static colliders only: a plane on a RigidBody's body is refused with an error.
+enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane };
 
 struct Collider {
     ColliderShape shape = ColliderShape::Box;

@@ -25,6 +25,7 @@ struct ShapeKey {
     float height = 0;
     bool convex = false;
     bool hull = false;  // mesh as a convex hull (dynamic bodies) rather than triangles
+    bool onRigidBody = false;  // part of a RigidBody's body (where a plane is refused)
     Vec3 scale{0, 0, 0};
     const Mesh* mesh = nullptr;  // compared only, never dereferenced later (the mesh may be gone)
     std::uint64_t meshVersion = 0;

@@ -7,6 +7,8 @@
 //    it follows its transform through a motion state, so Bullet knows its velocity and pushes
 //    dynamic bodies properly.
 //  - static: a Collider with no RigidBody up the chain that has never moved.
+// A Plane collider (the ground) is a btStaticPlaneShape: solid below its surface, with no bounds, so
+// it may only be a body of its own; on a RigidBody's body it is refused (an empty shape and an error).
 // Colliders on children without their own RigidBody are parts of the nearest ancestor RigidBody's
 // body (a btCompoundShape). Trigger colliders never join a compound: they are bodies of their own
 // that follow their transform and only report overlaps.
@@ -93,6 +95,9 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.setGravity(toBt(gravity));
+        // A box landing flat on a plane gets its four corners at once rather than one point a step,
+        // so it settles instead of rocking on a growing manifold.
+        config.setPlaneConvexMultipointIterations();
         // Only active objects need their bounds refreshed; static ones are refreshed when moved.
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
@@ -301,6 +306,7 @@ struct PhysicsWorld::Impl {
         k.convex = c.convex;
         k.scale = o.transform().lossyScale();
         k.hull = c.convex || b.motion == Motion::Dynamic;
+        k.onRigidBody = b.hasRigidBody;
         if (c.shape == ColliderShape::Mesh) {
             const Mesh* m = c.mesh ? c.mesh.get() : (o.meshFilter() ? o.meshFilter()->mesh.get() : nullptr);
             k.mesh = m;
@@ -344,6 +350,14 @@ struct PhysicsWorld::Impl {
             }
             case ColliderShape::Mesh:
                 buildMeshShape(p, o, k, fail);
+                return;
+            case ColliderShape::Plane:
+                // Unbounded: Bullet cannot move it, give it mass or put it in a compound.
+                if (k.onRigidBody) return fail("a plane collider is static only, not part of a rigid body");
+                // The centre's height (in the object's scaled space) is the plane's constant; its X and
+                // Z make no difference to an infinite plane.
+                p.shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), k.center.y * k.scale.y);
+                p.convex = false;
                 return;
         }
         fail("unknown shape");
@@ -462,7 +476,8 @@ struct PhysicsWorld::Impl {
     static void relativePose(const SceneObject& owner, const SceneObject& o, const Collider& c, Vec3& pos, Quat& rot) {
         const Transform& t = o.transform();
         if (&o == &owner) {
-            pos = c.center * t.lossyScale();
+            // A plane's shape holds its centre itself (see buildPartShape), so it needs no compound.
+            pos = c.shape == ColliderShape::Plane ? Vec3(0) : c.center * t.lossyScale();
             rot = math::identity();
             return;
         }
@@ -873,6 +888,17 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // A ray starting under a plane starts inside the ground: like any ray from inside a solid,
+        // it does not hit it. Bullet turns a triangle's normal toward the ray's origin, so a hit
+        // from below reads as a normal against the plane's own.
+        const btCollisionShape* shape = r.m_collisionObject->getCollisionShape();
+        if (shape->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+            const auto* plane = static_cast<const btStaticPlaneShape*>(shape);
+            const btVector3 up = r.m_collisionObject->getWorldTransform().getBasis() * plane->getPlaneNormal();
+            const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            if (n.dot(up) < 0) return m_closestHitFraction;
+        }
         // Inside a compound of convex children Bullet reports the child index this way.
         childIndex = (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);

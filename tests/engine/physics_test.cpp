@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -553,4 +554,198 @@ TEST_F(Physics, RestingRollingAndSlidingContactsEnterOnce) {
     frames(150);
     for (const Case& c : cases) EXPECT_EQ(countFor(c.name, false), 1) << c.name;
 }
+}  // namespace
+
+// The ground as an infinite plane collider, next to the thin triangle plane it replaces.
+namespace {
+
+enum class Ground { Plane, TriangleMesh };
+
+// A ground whose surface is at y = `height`: a Plane collider, or a one-sided-thin triangle plane
+// (the visible mesh used as its own collider) of 200 x 200 m.
+sd::SceneObject& makeGround(sd::Engine& e, Ground kind, float height = 0) {
+    sd::SceneObject& g = e.createObject("ground");
+    g.transform().setPosition({0, height, 0});
+    sd::Collider& c = g.addCollider();
+    c.friction = 1;
+    if (kind == Ground::Plane) {
+        c.shape = sd::ColliderShape::Plane;
+    } else {
+        g.addMeshFilter().mesh = sd::makePlaneMesh({200, 200}, 8);
+        c.shape = sd::ColliderShape::Mesh;
+    }
+    return g;
+}
+
+struct DropCase {
+    const char* name;
+    Ground ground;
+    sd::ColliderShape shape;  // a football (sphere) or a card piece (thin box)
+    float speed;              // straight down, m/s
+    bool goesThrough;
+};
+
+// A small body flung into the ground, as a car's body presses a ball or a card piece into it. The
+// triangle plane only sees what overlaps it at the end of a step, so a body crossing it within one
+// step is gone; the plane's solid half-space pushes it back out from any depth.
+class PlaneGroundDrop : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(PlaneGroundDrop, SmallFastBody) {
+    const DropCase& c = GetParam();
+    sd::Engine e;
+    makeGround(e, c.ground);
+    sd::SceneObject& piece = e.createObject("piece");
+    piece.transform().setPosition({1.5f, 1.0f, -2.5f});
+    sd::Collider& col = piece.addCollider();
+    col.shape = c.shape;
+    col.radius = 0.11f;
+    col.size = {0.3f, 0.02f, 0.2f};
+    piece.addRigidBody().mass = 0.4f;
+    piece.rigidBody()->setVelocity({0, -c.speed, 0});
+    for (int i = 0; i < 150; ++i) e.frame(0.02f);
+    const float y = piece.transform().position().y;
+    if (c.goesThrough) {
+        EXPECT_LT(y, -10.0f);
+    } else {
+        const float rest = c.shape == sd::ColliderShape::Sphere ? 0.11f : 0.01f;
+        EXPECT_NEAR(y, rest, 0.03f);
+        EXPECT_NEAR(piece.rigidBody()->velocity().y, 0.0f, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, PlaneGroundDrop,
+    ::testing::Values(DropCase{"PlaneBallSlow", Ground::Plane, sd::ColliderShape::Sphere, 5, false},
+                      DropCase{"PlaneBallFast", Ground::Plane, sd::ColliderShape::Sphere, 40, false},
+                      DropCase{"PlaneBallVeryFast", Ground::Plane, sd::ColliderShape::Sphere, 150, false},
+                      DropCase{"PlaneCardFast", Ground::Plane, sd::ColliderShape::Box, 40, false},
+                      DropCase{"MeshBallSlow", Ground::TriangleMesh, sd::ColliderShape::Sphere, 5, false},
+                      DropCase{"MeshBallFast", Ground::TriangleMesh, sd::ColliderShape::Sphere, 40, true},
+                      DropCase{"MeshCardFast", Ground::TriangleMesh, sd::ColliderShape::Box, 40, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlaneRay {
+    Vec3 origin, direction;
+    float maxDistance;
+    bool hits;
+    float distance;
+    Vec3 normal;
+};
+
+void expectRays(sd::Engine& e, const char* name, std::span<const PlaneRay> rays) {
+    for (const PlaneRay& r : rays) {
+        SCOPED_TRACE(testing::Message() << "ray from " << r.origin.x << ", " << r.origin.y << ", " << r.origin.z
+                                        << " along " << r.direction.x << ", " << r.direction.y << ", " << r.direction.z);
+        sd::RaycastHit hit;
+        const bool got = e.physics().raycast(r.origin, r.direction, r.maxDistance, &hit);
+        ASSERT_EQ(got, r.hits);
+        if (!got) continue;
+        EXPECT_EQ(hit.object->name(), name);
+        EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.normal - r.normal), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(hit.point - (r.origin + glm::normalize(r.direction) * r.distance)), 0.0f, 2e-3f);
+    }
+}
+
+TEST(PlaneGround, RaysHitFromAboveAndMissFromBelow) {
+    sd::Engine e;
+    // Surface at y = 2 + 0.5: the collider centre lifts the plane within its object (X and Z of
+    // the centre do nothing to an infinite plane).
+    makeGround(e, Ground::Plane, 2).collider()->center = {3, 0.5f, -4};
+    const float s = std::sqrt(2.0f);
+    const PlaneRay rays[] = {
+        {{0, 10, 0}, {0, -1, 0}, 20, true, 7.5f, {0, 1, 0}},
+        {{0, 10, 0}, {0, -3, 0}, 20, true, 7.5f, {0, 1, 0}},         // the direction's length is ignored
+        {{1200, 4.5f, -900}, {0, -1, 0}, 5, true, 2.0f, {0, 1, 0}},  // far from the origin: still exact
+        {{-40, 5.5f, 25}, {1, -1, 0}, 10, true, 3 * s, {0, 1, 0}},   // slanting
+        {{0, 10, 0}, {0, -1, 0}, 7, false, 0, {}},                    // too short
+        {{0, 10, 0}, {1, 0, 0}, 50, false, 0, {}},                    // level with it
+        {{0, -3, 0}, {0, 1, 0}, 20, false, 0, {}},                    // from under the ground
+        {{30, 1, 8}, {0.3f, 1, 0.2f}, 20, false, 0, {}},
+    };
+    expectRays(e, "ground", rays);
+}
+
+TEST(PlaneGround, TiltedPlaneFollowsItsRotation) {
+    sd::Engine e;
+    sd::SceneObject& slope = e.createObject("slope");  // 30 degrees about X, through (500, 0, 0)
+    slope.transform().setPosition({500, 0, 0});
+    slope.transform().setEulerAngles({30, 0, 0});
+    slope.addCollider().shape = sd::ColliderShape::Plane;
+    const float c = std::cos(sd::math::kPi / 6), sn = std::sin(sd::math::kPi / 6);
+    const PlaneRay rays[] = {
+        {{0, 10, 0}, {0, -1, 0}, 20, true, 10, {0, c, sn}},
+        {{-70, 0, 10}, {0, 0, -1}, 20, true, 10, {0, c, sn}},  // along the slope's fall line
+        {{0, -10, 0}, {0, 1, 0}, 30, false, 0, {}},
+    };
+    expectRays(e, "slope", rays);
+    // A ball dropped on it rolls down the slope, toward +Z (where the surface falls away).
+    sd::SceneObject& b = e.createObject("ball");
+    b.transform().setPosition({0, 1, 0});
+    b.addCollider().shape = sd::ColliderShape::Sphere;
+    b.addRigidBody();
+    for (int i = 0; i < 100; ++i) e.frame(0.02f);
+    EXPECT_GT(b.transform().position().z, 2.0f);
+    const Vec3 p = b.transform().position();
+    EXPECT_NEAR(c * p.y + sn * p.z, 0.5f, 0.02f);  // on its surface, a radius above it
+}
+
+// A car-sized box from scene data lands on a raised plane, settles and then stays put.
+TEST(PlaneGround, CarLikeBoxRestsStillOnIt) {
+    sd::Engine e;
+    ASSERT_TRUE(e.loadSceneText(R"({"scene": "T", "objects": [
+        { "id": "ground", "tag": "Concrete", "transform": { "position": [100, 1, -50] },
+          "collider": { "shape": "Plane", "center": [0, 0.5, 0], "friction": 1.0 } },
+        { "id": "car", "transform": { "position": [100, 2.8, -50], "rotation": [0, 25, 0] },
+          "collider": { "size": [1.9, 1.2, 4.4] }, "rigidbody": { "mass": 1200 } } ] })"));
+    sd::SceneObject* car = e.find("car");
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(e.find("ground")->collider()->shape, sd::ColliderShape::Plane);
+    for (int i = 0; i < 100; ++i) e.frame(0.02f);
+    const Vec3 settled = car->transform().position();
+    const sd::Quat turned = car->transform().rotation();
+    EXPECT_NEAR(settled.y, 1.5f + 0.6f, 0.02f);
+    for (int i = 0; i < 500; ++i) e.frame(0.02f);
+    EXPECT_NEAR(glm::length(car->transform().position() - settled), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(glm::dot(car->transform().rotation(), turned)), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(car->rigidBody()->velocity()), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(car->rigidBody()->angularVelocity()), 0.0f, 1e-3f);
+}
+
+// A plane cannot move with a body: on a RigidBody's own object or a part of its body, it is
+// refused with an error naming the object, and the world carries on.
+TEST(PlaneGround, PlaneOnARigidBodyIsRefused) {
+    struct Case {
+        const char* name;
+        bool onChild;
+        bool kinematic;
+    };
+    const Case cases[] = {{"dynamic", false, false}, {"kinematic", false, true}, {"childPart", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sd::Engine e;
+        makeGround(e, Ground::Plane);
+        sd::SceneObject& body = e.createObject("body");
+        body.transform().setPosition({0, 5, 0});
+        body.addRigidBody().isKinematic = c.kinematic;
+        sd::SceneObject* withPlane = &body;
+        if (c.onChild) {
+            body.addCollider().size = {1, 1, 1};
+            withPlane = &e.createObject("floorPart");
+            withPlane->setParent(&body);
+            withPlane->transform().setLocalPosition({0, -2, 0});
+        }
+        withPlane->addCollider().shape = sd::ColliderShape::Plane;
+        for (int i = 0; i < 20; ++i) e.frame(0.02f);
+        const std::string who = "'" + withPlane->name() + "'";
+        EXPECT_TRUE(e.log().contains("collider on " + who + ": a plane collider is static only"));
+        sd::RaycastHit hit;
+        ASSERT_TRUE(e.physics().raycast({0, 20, 0}, {0, -1, 0}, 40, &hit));
+        EXPECT_EQ(hit.object->name(), c.onChild ? "body" : "ground");  // only the static ground, or the box part
+        if (!c.kinematic) {
+            EXPECT_LT(body.transform().position().y, 5.0f);  // still simulated
+        }
+    }
+}
+
 }  // namespace
