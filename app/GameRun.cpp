@@ -5,6 +5,10 @@
 
 #include "app/PendingNotifications.h"
 #include "app/ScriptRunner.h"
+#include "components/vehicle/AutopilotSwitch.h"
+#include "engine/core/FieldsJson.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/foundation/SceneNames.h"
 
 namespace sd::app {
 
@@ -27,24 +31,63 @@ int runWindowed(Engine& engine, Presenter& presenter) {
     return 0;
 }
 
-int runHeadlessDemo(Engine& engine, const Options& options) {
-    const float seconds = options.seconds > 0 ? options.seconds : 60.0f;
-    std::string lastScene = engine.scenes().currentName();
-    std::printf("stuntdrive: headless run of %.0f s (no display); scene %s\n", double(seconds), lastScene.c_str());
-    double nextReport = 10;
-    while (engine.time().realTimeExact() < double(seconds) && !engine.platform().quitRequested()) {
-        engine.frame(options.frameTime);
-        const std::string& scene = engine.scenes().currentName();
-        if (scene != lastScene) {
-            std::printf("  %6.1f s  scene %s\n", engine.time().realTimeExact(), scene.c_str());
-            lastScene = scene;
-        }
-        if (engine.time().realTimeExact() >= nextReport) {
-            std::printf("  %6.1f s  ...\n", engine.time().realTimeExact());
-            nextReport += 10;
-        }
+namespace {
+
+// Runs frames until `done` says so or `limit` seconds of real time have passed; false on the limit.
+template <class Done>
+bool runUntil(Engine& engine, float frameTime, double limit, Done done) {
+    const double end = engine.time().realTimeExact() + limit;
+    while (!done()) {
+        if (engine.time().realTimeExact() >= end || engine.platform().quitRequested()) return false;
+        engine.frame(frameTime);
     }
-    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int runHeadlessDemo(Engine& engine, const Options& options) {
+    // The autopilot drives the levels in turn, from the splash on, as a player would reach them:
+    // with no display this shows the whole game running. Its own store keeps the player's untouched.
+    const double budget = options.seconds > 0 ? options.seconds : 900.0;
+    const float dt = options.frameTime;
+    std::printf("stuntdrive: no display; the autopilot drives the levels headless (%.0f s of game)\n", budget);
+    const bool menu = runUntil(engine, dt, 10, [&] { return engine.scenes().currentName() == game::scenes::MainMenu; });
+    std::printf("  %7.1f s  scene %s\n", engine.time().realTimeExact(), engine.scenes().currentName().c_str());
+    if (!menu) {
+        std::fprintf(stderr, "stuntdrive: the main menu did not open\n");
+        return 1;
+    }
+    vehicle::AutopilotSwitch::set(engine, true);
+    int completed = 0;
+    for (int level = 1; level <= 10 && engine.time().realTimeExact() < budget; ++level) {
+        const int vehicle = (level - 1) % 6 + 1;
+        engine.prefs().setInt(game::keys::Vehicle, vehicle);
+        engine.prefs().setInt(game::keys::Level, level);
+        engine.scenes().load(game::scenes::GamePlay);
+        runUntil(engine, dt, 5, [&] { return engine.scenes().currentName() == game::scenes::GamePlay; });
+        if (Behaviour* hud = engine.findBehaviour("HudCameraScript")) {
+            std::string error;
+            engine.registry().call(*hud, "OnclickInfo", nullptr, error);
+        }
+        std::printf("  %7.1f s  level %d, vehicle %d\n", engine.time().realTimeExact(), level, vehicle);
+        double nextLine = engine.time().realTimeExact() + 30;
+        const bool ended = runUntil(engine, dt, budget - engine.time().realTimeExact(), [&] {
+            if (engine.time().realTimeExact() >= nextLine) {
+                nextLine += 30;
+                std::string timer;
+                if (Behaviour* hud = engine.findBehaviour("HudCameraScript")) fieldDisplay(*hud, "timeRemaning", timer);
+                std::printf("  %7.1f s    driving, timer %s\n", engine.time().realTimeExact(), timer.c_str());
+            }
+            return engine.scenes().currentName() == game::scenes::GameOverScene;
+        });
+        const std::string outcome = engine.prefs().getString(game::keys::GameOver);
+        std::printf("  %7.1f s  level %d: %s\n", engine.time().realTimeExact(), level, ended ? outcome.c_str() : "still driving");
+        std::fflush(stdout);
+        if (!ended) break;
+        completed += outcome == game::outcome::LevelComplete;
+    }
+    std::printf("stuntdrive: %d level(s) completed in %.0f s of game\n", completed, engine.time().realTimeExact());
     engine.shutdown();
     return 0;
 }
@@ -61,6 +104,14 @@ int runGame(const Options& options, const PresenterFactory& makePresenter) {
     if (!options.script.empty()) {
         ScriptRunner runner(*engine, options, presenter.get());
         return runner.run();
+    }
+    if (!presenter) {
+        // The headless demo plays on a store of its own in memory: the player's progress is left alone.
+        engine.reset();
+        EngineOptions eo;
+        eo.contentDir = options.contentDir;
+        eo.echoLog = options.verbose;
+        engine = std::make_unique<Engine>(eo);
     }
     if (!engine->start(kFirstScene)) {
         for (const std::string& line : engine->log().lines()) std::fprintf(stderr, "%s\n", line.c_str());

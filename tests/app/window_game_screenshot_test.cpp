@@ -76,8 +76,9 @@ double differingShare(const Picture& a, const Picture& b) {
 }
 
 TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
-    std::string game = std::getenv("SD_STUNTDRIVE") ? std::getenv("SD_STUNTDRIVE") : "";
-    if (game.empty() && std::getenv("SD_TEST_BINARY_DIR")) game = std::string(std::getenv("SD_TEST_BINARY_DIR")) + "/stuntdrive";
+    // ctest gives the build directory; the game is built beside the tests.
+    std::string game;
+    if (const char* dir = std::getenv("SD_TEST_BINARY_DIR")) game = std::string(dir) + "/stuntdrive";
     if (game.empty() || !fs::exists(game)) GTEST_SKIP() << "the game binary is unknown (run through ctest)";
     const fs::path content = fs::path(SD_SOURCE_DIR) / "content/scenes";
     const fs::path work = outputDir() / "game-run";
