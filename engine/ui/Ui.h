@@ -3,7 +3,9 @@
 // buttons and toggles. The windowed runtime draws and hit-tests them; headless, a test presses a
 // button with press() exactly as a click would.
 //
-// Layout, draw order and hit-testing are in engine/ui/UiLayout.h. In short: objects draw in
+// Layout, scale, draw order and hit-testing are in engine/ui/UiLayout.h. In short: a UI object's
+// transform local scale (X, Y) scales its rectangle about its pivot, its children and its text with
+// it (a magnified button is bigger on screen and to the pointer); objects draw in
 // hierarchy order (parents under children); an object on render layer 5 ("UI overlay") draws, with
 // its children, after all the rest, so service screens (ads, purchase confirmations, toasts) made
 // as persistent objects on that layer stay above the scene's own interface.

@@ -22,14 +22,12 @@ Frame layoutIn(const SceneObject& o, const Frame& parent) {
     const UiRect* r = o.uiRect();
     Frame f;
     f.scale = parent.scale * ownScale;
-    if (!r) {
-        f.box = parent.box;
-        f.scale = parent.scale;
-        return f;
-    }
     UiBox box;
     Vec2 pivotPoint;
-    if (r->stretch) {
+    if (!r) {  // fills the parent, scaled about its centre
+        box = parent.box;
+        pivotPoint = box.center();
+    } else if (r->stretch) {
         box = parent.box;
         pivotPoint = box.min + r->pivot * box.size();
     } else {
@@ -63,7 +61,7 @@ void collect(SceneObject& o, const Frame& parent, std::vector<UiElement>& out, s
     Frame f = parent;
     if (isUiObject(o)) {
         f = layoutIn(o, parent);
-        if (!f.box.empty()) sink.push_back({&o, f.box});
+        if (!f.box.empty()) sink.push_back({&o, f.box, f.scale});
     }
     for (int i = 0; i < o.childCount(); ++i)
         if (SceneObject* c = o.child(i)) collect(*c, f, out, overlay, inOverlay || overlayRoot);

@@ -7,9 +7,20 @@
 // stretching it, so anchors stay on the window's edges. uiCanvasSize gives the canvas for a screen.
 //
 // Rectangles. A UI object is an object with a UiRect. Its rectangle is laid out inside the rectangle
-// of its nearest ancestor that has one, else inside the canvas. The transform's local scale (X, Y)
-// scales the rectangle about its pivot, and the rectangles of its descendants with it. An object
-// with a Text, Image, Button or Toggle but no UiRect fills its parent's rectangle.
+// of its nearest ancestor that has one, else inside the canvas. An object with a Text, Image,
+// Button or Toggle but no UiRect fills its parent's rectangle.
+//
+// Scale. Every UI object honours its transform's local scale (X and Y; Z is ignored):
+//  - its rectangle, laid out as above, is scaled about its pivot (a stretched rectangle about the
+//    pivot point of the rectangle it fills, an object without a UiRect about its parent's centre);
+//  - its children lay out inside the scaled rectangle, and their offsets and sizes are scaled by
+//    the product of the scales above them, so a scaled panel shrinks or grows as one picture;
+//  - what it draws scales with it: UiElement::scale is that product, including its own scale, and
+//    the renderer multiplies text sizes, corner radii and rims by its smaller axis.
+// A negative scale mirrors the rectangle (it stays a proper rectangle); a zero scale empties it, and
+// an empty rectangle is neither drawn nor hit. A plain object with no UI component (a grouping
+// object) passes its parent's rectangle and scale on unchanged. Hit-testing uses the scaled
+// rectangles, so a shrunken button is only pressed inside what is drawn.
 //
 // Draw order. Objects are drawn in hierarchy order, depth first (roots in the order they were made,
 // so a scene's roots in file order; children in order), parents under their children, except that an object on render layer
@@ -55,6 +66,7 @@ UiBox uiBoxOf(const SceneObject& object, const Vec2& canvas);
 struct UiElement {
     SceneObject* object;
     UiBox box;
+    Vec2 scale{1, 1};  // the object's own local scale times its UI ancestors' (see "Scale")
 };
 // Every UI object active in the hierarchy, back to front (see "Draw order"), with its rectangle.
 // Objects with an empty rectangle (zero size or scale) are left out.

@@ -1,6 +1,7 @@
 #include "engine/ui/window/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -136,35 +137,37 @@ void UiRenderer::text(const std::string& s, float px, FontFace face, const Colou
     }
 }
 
-void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale) {
+void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale) {
     const float h = max.y - min.y;
+    const float px = scale * objectScale;  // screen pixels per design pixel of this object
     if (Button* b = o.button()) {
         Colour c = o.image() ? o.image()->colour : kButtonColour;
         if (!b->interactable) c = greyed(c);
         else if (b->held) c = shade(c, 0.72f);
         else if (b->hovered) c = lighten(c, 0.18f);
-        const float pressDip = b->held ? 1.5f * scale : 0.0f;
-        const float radius = std::min(8.0f * scale, h * 0.3f);
+        const float pressDip = b->held ? 1.5f * px : 0.0f;
+        const float radius = std::min(8.0f * px, h * 0.3f);
         // A soft darker rim under the face gives the button some depth.
-        rect(min - Vec2(0, 2 * scale - pressDip), max - Vec2(0, pressDip), shade({c.r, c.g, c.b, c.a * 0.5f}, 0.5f), radius);
+        rect(min - Vec2(0, 2 * px - pressDip), max - Vec2(0, pressDip), shade({c.r, c.g, c.b, c.a * 0.5f}, 0.5f), radius);
         rect(min - Vec2(0, pressDip), max - Vec2(0, pressDip), c, radius);
         if (!b->label.empty() && !hasOwnText(o))
-            text(b->label, std::min(20.0f * scale, h * 0.5f), FontFace::Bold, {1, 1, 1, b->interactable ? 1.0f : 0.7f},
+            text(b->label, std::min(20.0f * px, h * 0.5f), FontFace::Bold, {1, 1, 1, b->interactable ? 1.0f : 0.7f},
                  TextAlign::Center, min - Vec2(0, pressDip), max - Vec2(0, pressDip));
     } else if (Toggle* t = o.toggle()) {
         if (o.image()) rect(min, max, o.image()->colour, 0);
-        const float side = std::min(h, 24.0f * scale);
-        const Vec2 boxMin(min.x + 2 * scale, (min.y + max.y - side) * 0.5f);
+        const float side = std::min(h, 24.0f * px);
+        const Vec2 boxMin(min.x + 2 * px, (min.y + max.y - side) * 0.5f);
         const Vec2 boxMax = boxMin + Vec2(side);
-        rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * scale);
-        if (t->isOn) rect(boxMin + Vec2(side * 0.2f), boxMax - Vec2(side * 0.2f), kToggleCheck, 2 * scale);
+        rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * px);
+        if (t->isOn) rect(boxMin + Vec2(side * 0.2f), boxMax - Vec2(side * 0.2f), kToggleCheck, 2 * px);
     } else if (Image* img = o.image()) {
         rect(min, max, img->colour, 0);
     }
     if (Text* t = o.text()) {
-        // Never below 12 screen pixels, however small the window: the text stays readable.
-        const float px = std::max(t->fontSize * scale, 12.0f);
-        text(t->text, px, t->fontSize >= 24 ? FontFace::Bold : FontFace::Regular, t->colour, t->align, min, max);
+        // Never below 12 screen pixels, however small the window: the text stays readable. The
+        // object's own scale applies after that floor, so a shrunken button's text shrinks with it.
+        const float size = std::max(t->fontSize * scale, 12.0f) * objectScale;
+        text(t->text, size, t->fontSize >= 24 ? FontFace::Bold : FontFace::Regular, t->colour, t->align, min, max);
     }
 }
 
@@ -172,7 +175,8 @@ void UiRenderer::render(Engine& engine, int width, int height) {
     vertices_.clear();
     const float scale = uiScale(width, height);
     const auto elements = layoutUi(engine, uiCanvasSize(width, height));
-    for (const UiElement& e : elements) drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale);
+    for (const UiElement& e : elements)
+        drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale, std::min(std::fabs(e.scale.x), std::fabs(e.scale.y)));
     elements_ = int(elements.size());
     if (vertices_.empty()) return;
 

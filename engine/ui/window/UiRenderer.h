@@ -33,7 +33,8 @@ private:
     };
     void rect(Vec2 min, Vec2 max, const Colour& c, float radius);
     void text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max);
-    void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale);
+    // scale: screen pixels per design pixel; objectScale: the object's own UI scale (UiElement::scale).
+    void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale);
 
     Shader shader_;
     Font font_;

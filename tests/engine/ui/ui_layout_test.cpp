@@ -95,6 +95,41 @@ TEST_F(UiLayoutTest, ScaleShrinksARectangleAboutItsPivotAndItsChildrenWithIt) {
     EXPECT_EQ(play.size(), sd::Vec2(50, 20));
 }
 
+// The magnifier of a button strip writes scales like these (Z 0 included): what is drawn, what the
+// pointer hits and the scale the renderer gets for the label all follow the button's scale.
+TEST_F(UiLayoutTest, ScaledButtonIsDrawnAndHitInsideItsScaledRectangleWithItsLabel) {
+    struct Case {
+        sd::Vec3 scale;
+        sd::Vec2 min;         // the Play button's rectangle; its pivot, the top right (310, 210), stays put
+        sd::Vec2 hit, miss;   // a point that presses Play, and one inside its unscaled rectangle that does not
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0}, {260, 190}, {300, 200}, {230, 180}},
+        {{1.5f, 1.5f, 0}, {160, 150}, {180, 160}, {315, 205}},
+        {{1, 0.25f, 1}, {210, 200}, {250, 205}, {250, 180}},
+    };
+    for (const Case& c : cases) {
+        obj("Play").transform().setLocalScale(c.scale);
+        EXPECT_EQ(box("Play").min, c.min) << c.scale.x;
+        EXPECT_EQ(box("Play").max, sd::Vec2(310, 210)) << c.scale.x;
+        EXPECT_EQ(box("PlayLabel").min, c.min) << "the label fills the scaled button";
+        EXPECT_EQ(sd::uiTargetAt(engine, c.hit), &obj("Play")) << c.scale.x;
+        EXPECT_NE(sd::uiTargetAt(engine, c.miss), &obj("Play")) << c.scale.x;
+    }
+    // The scale handed to the renderer is the product down the hierarchy, the label's included.
+    obj("Panel").transform().setLocalScale(sd::Vec3(0.5f, 0.5f, 1));
+    obj("Play").transform().setLocalScale(sd::Vec3(0.5f, 0.5f, 0));
+    bool seen = false;
+    for (const sd::UiElement& e : sd::layoutUi(engine, sd::uiCanvasOf(engine)))
+        if (e.object->name() == "PlayLabel") {
+            seen = true;
+            EXPECT_EQ(e.scale, sd::Vec2(0.25f, 0.25f));
+        }
+    EXPECT_TRUE(seen);
+    obj("Play").transform().setLocalScale(sd::Vec3(0, 0, 0));  // empty: neither drawn nor hit
+    for (const sd::UiElement& e : sd::layoutUi(engine, sd::uiCanvasOf(engine))) EXPECT_NE(e.object->name(), "Play");
+}
+
 TEST(UiCanvas, AWiderOrTallerScreenWidensTheCanvasInsteadOfStretchingIt) {
     struct Case { int w, h; sd::Vec2 canvas; float scale; };
     const Case cases[] = {
