@@ -23,14 +23,14 @@ struct Samples {
 };
 
 Samples load(const fs::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     Samples s;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) return s;
-    if (spec.format == AUDIO_S16LSB && spec.channels == 1) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &buf, &len)) return s;
+    if (wav.format == AUDIO_S16LSB && wav.channels == 1) {
         s.data.assign(reinterpret_cast<Sint16*>(buf), reinterpret_cast<Sint16*>(buf) + len / 2);
-        s.rate = spec.freq;
+        s.rate = wav.freq;
     }
     SDL_FreeWAV(buf);
     return s;
