@@ -2,8 +2,9 @@
 // SDL's off-screen driver unless a display is chosen), and the share of each frame spent in
 // engine.frame (logic and physics) against drawing and presenting.
 //
-//   bench_render_bench [FRAMES] [SCENE]   SCENE: a scene of content/scenes (default: a generated
-//                                          track of the window fixtures with ~400 props)
+//   bench_render_bench [FRAMES] [SCENE]   SCENE: a scene of content/scenes as it starts (default:
+//                                          level 4 of the game while the autopilot drives, then a
+//                                          generated track of the window fixtures with ~400 props)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,8 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Presenter.h"
+#include "game/foundation/PrefKeys.h"
+#include "game/level/HudCameraScript.h"
 
 namespace {
 
@@ -45,16 +49,32 @@ bool loadBusyTrack(sd::Engine& engine) {
     return true;
 }
 
-}  // namespace
+// What one measured run draws: the busy track with the camera moving down the road, a level of the
+// game while the autopilot drives it, or any scene of the game as it starts.
+struct Case {
+    std::string label;
+    std::string scene;  // empty: the busy track
+    int level = 0;      // a level of "GamePlay", driven by the autopilot
+};
 
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(30, std::atoi(argv[1])) : 600;
-    const std::string scene = argc > 2 ? argv[2] : "";
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+bool setUp(sd::Engine& engine, const Case& c) {
+    if (c.scene.empty()) return loadBusyTrack(engine);
+    if (c.level) {
+        engine.prefs().setInt(game::keys::Vehicle, 1);
+        engine.prefs().setInt(game::keys::Level, c.level);
+    }
+    if (!engine.start(c.scene)) return false;
+    if (c.level) {
+        if (!game::HudCameraScript::instance) return false;
+        game::HudCameraScript::instance->OnclickInfo();
+        sd::vehicle::AutopilotSwitch::set(engine, true);
+    }
+    return true;
+}
 
+int measure(const Case& c, int frames) {
     sd::Engine engine;
-    if (scene.empty() ? !loadBusyTrack(engine) : !engine.start(scene)) {
+    if (!setUp(engine, c)) {
         for (const std::string& line : engine.log().lines()) std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
@@ -66,15 +86,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     sd::SceneObject* camera = engine.findByName("Main Camera");
-    for (int i = 0; i < 20; ++i) {  // warm-up: uploads, shader compiles, first-touch costs
+    // Warm-up: uploads, shader compiles, first-touch costs; on a level, the countdown too, so the
+    // measured frames are driven ones.
+    const int warmUp = c.level ? 300 : 20;
+    for (int i = 0; i < warmUp; ++i) {
         presenter->pollEvents(engine);
         engine.frame(1.0f / 60);
         presenter->present(engine);
     }
+    auto carPosition = [&] {
+        game::HudCameraScript* hud = c.level ? game::HudCameraScript::instance.get() : nullptr;
+        return hud && hud->target ? hud->target->position() : sd::Vec3(0);
+    };
+    const sd::Vec3 carFrom = carPosition();
     double logic = 0, render = 0;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
-        if (camera && scene.empty())  // drive down the road so culling and shadows keep changing
+        if (camera && c.scene.empty())  // drive down the road so culling and shadows keep changing
             camera->transform().setPosition(sd::Vec3(std::sin(float(i) * 0.01f) * 2, 5, -14 + float(i % 600) * 0.45f));
         presenter->pollEvents(engine);
         auto t = Clock::now();
@@ -85,12 +113,30 @@ int main(int argc, char** argv) {
         render += since(t);
     }
     const double total = since(start);
-    std::printf("render_bench: %d frames of %s at %dx%d\n", frames, scene.empty() ? "the busy track (~450 meshes)" : scene.c_str(),
-                engine.platform().screenWidth(), engine.platform().screenHeight());
+    std::printf("render_bench: %d frames of %s at %dx%d\n", frames, c.label.c_str(), engine.platform().screenWidth(),
+                engine.platform().screenHeight());
     std::printf("  frames per second        %8.1f\n", frames / total);
     std::printf("  frame time               %8.3f ms\n", 1000 * total / frames);
     std::printf("  logic + physics          %8.3f ms  (%4.1f%% of the frame)\n", 1000 * logic / frames, 100 * logic / total);
     std::printf("  drawing + presenting     %8.3f ms  (%4.1f%% of the frame)\n", 1000 * render / frames, 100 * render / total);
+    if (c.level)
+        std::printf("  the car drove            %8.1f m  (straight line, over the measured frames)\n",
+                    sd::math::distance(carFrom, carPosition()));
     engine.shutdown();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(30, std::atoi(argv[1])) : 600;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    if (argc > 2) return measure(Case{argv[2], argv[2]}, frames);
+    int status = 0;
+    for (const Case& c : {Case{"level 4 while the autopilot drives", "GamePlay", 4},
+                          Case{"the busy track (~450 meshes)", "", 0}})
+        status |= measure(c, frames);
+    return status;
 }
