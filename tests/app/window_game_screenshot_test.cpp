@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 
 #include <stb/stb_image.h>
 
@@ -75,11 +77,21 @@ double differingShare(const Picture& a, const Picture& b) {
     return double(differ) / double(a.rgb.size() / 3);
 }
 
+// ctest gives the build directory; the game is built beside the tests.
+std::string gameBinary() {
+    const char* dir = std::getenv("SD_TEST_BINARY_DIR");
+    const std::string game = dir ? std::string(dir) + "/stuntdrive" : "";
+    return !game.empty() && fs::exists(game) ? game : "";
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
-    // ctest gives the build directory; the game is built beside the tests.
-    std::string game;
-    if (const char* dir = std::getenv("SD_TEST_BINARY_DIR")) game = std::string(dir) + "/stuntdrive";
-    if (game.empty() || !fs::exists(game)) GTEST_SKIP() << "the game binary is unknown (run through ctest)";
+    const std::string game = gameBinary();
+    if (game.empty()) GTEST_SKIP() << "the game binary is unknown (run through ctest)";
     const fs::path content = fs::path(SD_SOURCE_DIR) / "content/scenes";
     const fs::path work = outputDir() / "game-run";
     fs::remove_all(work);
@@ -111,6 +123,24 @@ TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
         for (std::size_t j = i + 1; j < pictures.size(); ++j)
             EXPECT_GT(differingShare(pictures[i].second, pictures[j].second), 0.05)
                 << pictures[i].first << " and " << pictures[j].first << " look the same";
+}
+
+// Where there is no display SDL would still open its off-screen window, which nobody sees: the game
+// must take that as no display and play its headless demo instead.
+TEST(WindowGameScreenshots, WithNoDisplayTheGamePlaysItsHeadlessDemo) {
+    const std::string game = gameBinary();
+    if (game.empty()) GTEST_SKIP() << "the game binary is unknown (run through ctest)";
+    const fs::path work = outputDir() / "no-display";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const fs::path log = work / "run.log";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 120 '" +
+                                game + "' --data-dir '" + (work / "data").string() + "' --seconds 8 > '" + log.string() +
+                                "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(log);
+    const std::string out = readFile(log);
+    EXPECT_NE(out.find("no display; the autopilot drives the levels headless"), std::string::npos) << out;
+    EXPECT_NE(out.find("level 1, vehicle 1"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -75,6 +75,15 @@ bool WindowPresenter::open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // With no display SDL falls back to its off-screen driver, a window nobody sees. That counts as
+    // no display unless the driver was asked for by name or the run is only there for a screenshot.
+    const std::string driverName = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* askedFor = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driverName == "offscreen" || driverName == "dummy") && !(askedFor && *askedFor) && options_.screenshotFile.empty()) {
+        error = "no display (SDL found only its " + driverName + " video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
