@@ -138,7 +138,7 @@ void Store::buyProduct(const std::string& productName, StorePurchaseCallback onR
     if (p->productType == ProductType::NonConsumable && owns(productName)) {
         // Already paid for: hand it back again (a restore), without asking or charging twice.
         StoreProduct copy = *p;
-        later([this, copy, onResult] { if (onResult) onResult(StoreStatus::Success, "restored", &copy); });
+        later([copy, onResult] { if (onResult) onResult(StoreStatus::Success, "restored", &copy); });
         engine_.log().info("store: " + productName + " is already owned, restoring it");
         return;
     }

@@ -161,7 +161,7 @@ TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
         sd::SceneObject* text = w.engine.findByName("Ads Debug Text");
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->activeInHierarchy(), debug);
-        if (!debug) EXPECT_TRUE(w.engine.log().lines().empty()) << w.engine.log().lines().front();
+        if (!debug) { EXPECT_TRUE(w.engine.log().lines().empty()) << w.engine.log().lines().front(); }
     }
 }
 

@@ -94,7 +94,7 @@ TEST(LevelSelection, LevelButtonsTable) {
         EXPECT_EQ(run.shown("LockDialog"), parsed && !c.starts);
         EXPECT_EQ(run.shown("Loading"), c.starts);
         EXPECT_EQ(run.journaled("ad interstitial AdMob"), c.starts);
-        if (parsed) EXPECT_EQ(run.engine.log().count(std::to_string(c.levelStored)), 1u);
+        if (parsed) { EXPECT_EQ(run.engine.log().count(std::to_string(c.levelStored)), 1u); }
         run.frames(119);  // 1.98 s
         EXPECT_FALSE(run.journaled("load GamePlay async"));
         run.frames(2);

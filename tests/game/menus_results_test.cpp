@@ -78,13 +78,13 @@ TEST(Results, OutcomesTable) {
         std::size_t ads = 0;
         for (const std::string& e : run.engine.journal().entries()) ads += e.rfind("ad interstitial", 0) == 0;
         EXPECT_EQ(ads, c.ad ? 1u : 0u);
-        if (c.ad) EXPECT_TRUE(run.journaled(c.ad));
+        if (c.ad) { EXPECT_TRUE(run.journaled(c.ad)); }
         EXPECT_EQ(run.journaled("score Score 150"), c.scoreReported);
         EXPECT_EQ(run.prefs().getInt(game::keys::Score), c.scoreReported ? 150 : 0);
         std::size_t achievements = 0;
         for (const std::string& e : run.engine.journal().entries()) achievements += e.rfind("achievement ", 0) == 0;
         EXPECT_EQ(achievements, c.achievement ? 1u : 0u);
-        if (c.achievement) EXPECT_LT(run.at("score Score 150"), run.at(c.achievement));  // score first
+        if (c.achievement) { EXPECT_LT(run.at("score Score 150"), run.at(c.achievement)); }  // score first
     }
 }
 

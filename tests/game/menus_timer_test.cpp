@@ -54,7 +54,7 @@ TEST(Timer, CountdownTable) {
         EXPECT_EQ(values, c.expected);
         auto& timer = run.behaviour<game::Timer>();
         EXPECT_EQ(timer.triger, c.triggered);
-        if (c.triggered) EXPECT_FLOAT_EQ(timer.remaningTime, 600);
+        if (c.triggered) { EXPECT_FLOAT_EQ(timer.remaningTime, 600); }
         EXPECT_EQ(run.prefs().has(game::keys::RemaningTime), c.stored.has_value());
     }
 }

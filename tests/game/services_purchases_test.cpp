@@ -87,8 +87,9 @@ TEST(Purchases, CompletedProductsTable) {
         EXPECT_EQ(gameKeys(run), expected);
         EXPECT_EQ(run.journaled("achievement AllCarsUnlocked"), c.achievement);
         EXPECT_EQ(run.journaled(std::string("purchase ") + c.product), c.approve);
-        if (c.garageInScene && std::string(c.product) == "unlockcars")
+        if (c.garageInScene && std::string(c.product) == "unlockcars") {
             EXPECT_EQ(run.shown("BuyAll"), !c.approve);  // hidden even though the garage is not on screen
+        }
     }
 }
 
