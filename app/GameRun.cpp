@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/PendingNotifications.h"
+#include "engine/ui/UiNavigation.h"
 #include "app/ScriptRunner.h"
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/FieldsJson.h"
@@ -12,13 +13,15 @@
 
 namespace sd::app {
 
-std::unique_ptr<Engine> makeEngine(const Options& options) {
+std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     EngineOptions eo;
     eo.contentDir = options.contentDir;
-    eo.dataDir = options.dataDir.empty() ? defaultDataDir("stuntdrive") : options.dataDir;
+    if (!storeInMemory) eo.dataDir = options.dataDir.empty() ? defaultDataDir("stuntdrive") : options.dataDir;
     eo.headless = options.headless;
     eo.echoLog = options.verbose;
-    return std::make_unique<Engine>(eo);
+    auto engine = std::make_unique<Engine>(eo);
+    engine->service<UiKeyNavigator>();  // the arrow keys, Return and the gamepad work the interface
+    return engine;
 }
 
 int runWindowed(Engine& engine, Presenter& presenter) {
@@ -108,10 +111,7 @@ int runGame(const Options& options, const PresenterFactory& makePresenter) {
     if (!presenter) {
         // The headless demo plays on a store of its own in memory: the player's progress is left alone.
         engine.reset();
-        EngineOptions eo;
-        eo.contentDir = options.contentDir;
-        eo.echoLog = options.verbose;
-        engine = std::make_unique<Engine>(eo);
+        engine = makeEngine(options, true);
     }
     if (!engine->start(kFirstScene)) {
         for (const std::string& line : engine->log().lines()) std::fprintf(stderr, "%s\n", line.c_str());

@@ -14,8 +14,9 @@ inline constexpr const char* kFirstScene = "Splash";
 
 using PresenterFactory = std::function<std::unique_ptr<Presenter>(Engine&, const WindowOptions&)>;
 
-// Makes the engine for these options (content, save store location, log echo).
-std::unique_ptr<Engine> makeEngine(const Options& options);
+// Makes the engine for these options (content, save store location, log echo), with the keyboard
+// and gamepad control of the interface; `storeInMemory` keeps the save store off the disk.
+std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory = false);
 
 // Runs the game as the options say; returns the process exit status. `makePresenter` opens a
 // window (null: headless only).

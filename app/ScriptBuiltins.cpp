@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldsJson.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace sd::app {
 
@@ -162,6 +163,19 @@ R text(ScriptContext& ctx, const ScriptLine& l) {
     return R::Ok;
 }
 
+// The control the keyboard and gamepad focus is on, or "none".
+std::string focusName(Engine& e) {
+    const UiKeyNavigator* keys = e.findService<UiKeyNavigator>();
+    const SceneObject* o = keys ? keys->focused() : nullptr;
+    return o ? o->name() : "none";
+}
+
+R focus(ScriptContext& ctx, const ScriptLine& l) {
+    if (l.words.size() != 1) return ctx.bad("focus takes nothing");
+    ctx.print("focus " + focusName(ctx.engine()));
+    return R::Ok;
+}
+
 R expect(ScriptContext& ctx, const ScriptLine& l) {
     if (l.words.size() < 2) return ctx.bad("expect takes scene NAME, KEY VALUE, active OBJECT, inactive OBJECT or field");
     Engine& e = ctx.engine();
@@ -197,6 +211,13 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
     }
     if (what == "field") {
         return expectField(ctx, l);
+    }
+    if (what == "focus") {
+        const std::string want = l.rest(2);
+        if (want.empty()) return ctx.bad("expect focus takes an object name or none");
+        const std::string now = focusName(e);
+        if (now != want) return ctx.failed("expected the focus on " + want + ", but it is on " + now);
+        return R::Ok;
     }
     if (l.words.size() < 3) return ctx.bad("expect KEY takes a value: expect KEY VALUE");
     const std::string want = l.rest(2);
@@ -238,7 +259,8 @@ SD_SCRIPT_COMMAND(set, "set", "set KEY int|float|string VALUE", set);
 SD_SCRIPT_COMMAND(scene, "scene", "scene", scene);
 SD_SCRIPT_COMMAND(active, "active", "active OBJECT", active);
 SD_SCRIPT_COMMAND(text, "text", "text OBJECT", text);
-SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE", expect);
+SD_SCRIPT_COMMAND(focus, "focus", "focus", focus);
+SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE | focus OBJECT", expect);
 SD_SCRIPT_COMMAND(journal, "journal", "journal", journal);
 SD_SCRIPT_COMMAND(log, "log", "log", log);
 SD_SCRIPT_COMMAND(quit, "quit", "quit", quit);

@@ -49,10 +49,14 @@ void describeImage(Fields& f, Image& i) { f.field("colour", i.colour); }
 void describeButton(Fields& f, Button& b) {
     f.field("interactable", b.interactable);
     f.field("label", b.label);
+    f.field("navigable", b.navigable);
+    f.field("hotkeys", b.hotkeys);
 }
 void describeToggle(Fields& f, Toggle& t) {
     f.field("isOn", t.isOn);
     f.field("interactable", t.interactable);
+    f.field("navigable", t.navigable);
+    f.field("hotkeys", t.hotkeys);
 }
 void describeRect(Fields& f, UiRect& r) {
     f.field("anchor", r.anchor);

@@ -25,6 +25,7 @@ public:
     bool key(std::string_view name) const;       // held
     bool keyDown(std::string_view name) const;   // went down this frame
     bool keyUp(std::string_view name) const;     // went up this frame
+    bool anyKeyDown() const { return !down_.empty(); }
     // "Horizontal" (-1 left .. 1 right) and "Vertical" (-1 back .. 1 forward) from arrows/WASD and
     // the gamepad's left stick and triggers; other names from setAxis.
     float axis(std::string_view name) const;

@@ -68,6 +68,11 @@ struct Button {
     bool held = false;
     bool hovered = false;
     std::string label;  // convenience: the text drawn on the button when it has no Text of its own
+    // Keyboard and gamepad (engine/ui/UiNavigation.h): whether the focus can land on it, the keys
+    // that click it, and whether it holds the focus now.
+    bool navigable = true;
+    std::vector<std::string> hotkeys;
+    bool focused = false;
 };
 
 struct Toggle {
@@ -75,6 +80,9 @@ struct Toggle {
     bool interactable = true;
     // Each binding is called with "true" or "false" as its argument when the value changes.
     std::vector<MethodBinding> onValueChanged;
+    bool navigable = true;  // as for Button
+    std::vector<std::string> hotkeys;
+    bool focused = false;
 };
 
 // Invokes bindings through the engine's registry. Returns false (and logs) when a binding cannot be

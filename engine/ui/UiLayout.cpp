@@ -123,8 +123,7 @@ std::vector<UiElement> layoutUi(Engine& engine, const Vec2& canvas) {
     return out;
 }
 
-SceneObject* uiTargetAt(Engine& engine, const Vec2& point) {
-    const auto elements = layoutUi(engine, uiCanvasOf(engine));
+SceneObject* uiTargetIn(const std::vector<UiElement>& elements, const Vec2& point) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!isTarget(*it->object) || !it->box.contains(point)) continue;
         for (SceneObject* o = it->object; o; o = o->parent())
@@ -134,23 +133,9 @@ SceneObject* uiTargetAt(Engine& engine, const Vec2& point) {
     return nullptr;
 }
 
-bool uiClick(Engine& engine, SceneObject& object) {
-    if (!object.activeInHierarchy()) return false;
-    if (Button* b = object.button(); b && b->interactable) {
-        // Copy: a handler may change the bindings or destroy the object.
-        const std::vector<MethodBinding> bindings = b->onClick;
-        for (const MethodBinding& binding : bindings) invokeBinding(engine, binding);
-        return true;
-    }
-    if (Toggle* t = object.toggle(); t && t->interactable) {
-        t->isOn = !t->isOn;
-        const std::string value = t->isOn ? "true" : "false";
-        const std::vector<MethodBinding> bindings = t->onValueChanged;
-        for (const MethodBinding& binding : bindings) invokeBinding(engine, binding, &value);
-        return true;
-    }
-    return false;
-}
+SceneObject* uiTargetAt(Engine& engine, const Vec2& point) { return uiTargetIn(layoutUi(engine, uiCanvasOf(engine)), point); }
+
+bool uiClick(Engine& engine, SceneObject& object) { return pressButton(engine, object) || clickToggle(engine, object); }
 
 void UiPointerDispatcher::setHovered(SceneObject* object) {
     SceneObject* old = hovered_.get();

@@ -74,8 +74,10 @@ std::vector<UiElement> layoutUi(Engine& engine, const Vec2& canvas);
 // The screen's canvas, from engine.platform().
 Vec2 uiCanvasOf(Engine& engine);
 
-// The object that gets a pointer event at `point` (see "Pointer"), or null.
+// The object that gets a pointer event at `point` (see "Pointer"), or null; uiTargetIn on a layout
+// already made.
 SceneObject* uiTargetAt(Engine& engine, const Vec2& point);
+SceneObject* uiTargetIn(const std::vector<UiElement>& elements, const Vec2& point);
 
 // A click on the object: a Button calls its onClick bindings in order; a Toggle flips isOn and calls
 // its onValueChanged bindings with "true" or "false". Does nothing (returns false) when the object

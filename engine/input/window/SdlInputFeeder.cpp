@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace sd {
 namespace {
@@ -52,6 +53,7 @@ void SdlInputFeeder::key(const char* name, bool down) {
 
 void SdlInputFeeder::pointer(Vec2 design, bool held) {
     lastPointer_ = design;
+    if (auto* keys = engine_.findService<UiKeyNavigator>()) keys->clear();
     engine_.input().setPointer(design, held);
     ui_.update(engine_, design, held);
 }

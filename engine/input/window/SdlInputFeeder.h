@@ -15,6 +15,7 @@
 //
 // Pointer: the mouse's left button, or one finger, in design space (y up), to
 // engine.input().setPointer and to the interface (UiPointerDispatcher).
+// Moving or clicking the mouse drops the keyboard focus of the interface (UiKeyNavigator).
 #include <SDL2/SDL.h>
 
 #include <filesystem>

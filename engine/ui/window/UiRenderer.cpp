@@ -59,6 +59,7 @@ Colour greyed(const Colour& c) {
 }
 
 const Colour kButtonColour{0.16f, 0.45f, 0.85f, 1};
+const Colour kFocusRing{1.0f, 0.85f, 0.25f, 1};
 const Colour kToggleBox{0.95f, 0.95f, 0.95f, 1};
 const Colour kToggleCheck{0.15f, 0.65f, 0.25f, 1};
 
@@ -98,6 +99,12 @@ bool UiRenderer::init(const std::filesystem::path& fontDir, std::string& error) 
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, halfW)));
     glBindVertexArray(0);
     return fontOk_;
+}
+
+// The keyboard and gamepad focus: a light ring just outside the control, drawn under its face.
+void UiRenderer::focusRing(Vec2 min, Vec2 max, float radius, float px) {
+    const float width = 3 * px;
+    rect(min - Vec2(width), max + Vec2(width), kFocusRing, radius + width);
 }
 
 void UiRenderer::rect(Vec2 min, Vec2 max, const Colour& c, float radius) {
@@ -144,9 +151,10 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, flo
         Colour c = o.image() ? o.image()->colour : kButtonColour;
         if (!b->interactable) c = greyed(c);
         else if (b->held) c = shade(c, 0.72f);
-        else if (b->hovered) c = lighten(c, 0.18f);
+        else if (b->hovered || b->focused) c = lighten(c, 0.18f);
         const float pressDip = b->held ? 1.5f * px : 0.0f;
         const float radius = std::min(8.0f * px, h * 0.3f);
+        if (b->focused) focusRing(min, max, radius, px);
         // A soft darker rim under the face gives the button some depth.
         rect(min - Vec2(0, 2 * px - pressDip), max - Vec2(0, pressDip), shade({c.r, c.g, c.b, c.a * 0.5f}, 0.5f), radius);
         rect(min - Vec2(0, pressDip), max - Vec2(0, pressDip), c, radius);
@@ -156,6 +164,7 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, flo
     } else if (Toggle* t = o.toggle()) {
         if (o.image()) rect(min, max, o.image()->colour, 0);
         const float side = std::min(h, 24.0f * px);
+        if (t->focused) focusRing(min, max, 4 * px, px);
         const Vec2 boxMin(min.x + 2 * px, (min.y + max.y - side) * 0.5f);
         const Vec2 boxMax = boxMin + Vec2(side);
         rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * px);

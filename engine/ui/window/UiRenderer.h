@@ -32,6 +32,7 @@ private:
         float localX, localY, halfW, halfH, radius;
     };
     void rect(Vec2 min, Vec2 max, const Colour& c, float radius);
+    void focusRing(Vec2 min, Vec2 max, float radius, float px);
     void text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max);
     // scale: screen pixels per design pixel; objectScale: the object's own UI scale (UiElement::scale).
     void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale);
