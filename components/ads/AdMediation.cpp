@@ -2,6 +2,7 @@
 
 #include "components/ads/AdOverlay.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::ads {
 
@@ -11,6 +12,7 @@ constexpr const char* kConfigFile = "config/ads.json";
 
 sd::SceneObject& uiObject(sd::Engine& engine, const char* name, sd::SceneObject* parent, const sd::UiRect& rect) {
     sd::SceneObject& o = engine.createObject(name, parent);
+    if (!parent) o.setLayer(sd::kUiOverlayLayer);  // the ads' screens stay above every scene's interface
     o.addUiRect() = rect;
     return o;
 }

@@ -1,4 +1,5 @@
 #include "components/common/DebugText.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::comp {
 
@@ -6,6 +7,7 @@ Text& debugText(Engine& engine, ObjectRef& slot, const char* name, Vec2 anchor, 
     SceneObject* o = slot.get();
     if (!o) {
         o = &engine.createObject(name);
+        o->setLayer(kUiOverlayLayer);
         UiRect& r = o->addUiRect();
         r.anchor = anchor;
         r.size = {780, 30};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "components/gameservices/GameServicesScreen.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::comp {
 
@@ -184,6 +185,7 @@ void GameServices::showLeaderboard(const std::string& leaderboard) {
 SceneObject& GameServices::openScreen(const std::string& title, const std::vector<std::string>& lines) {
     closeScreen();
     SceneObject& root = engine_.createObject(kScreenName);
+    root.setLayer(kUiOverlayLayer);
     root.addUiRect().stretch = true;
     root.addImage().colour = {0.05f, 0.07f, 0.12f, 0.92f};
     root.add<GameServicesScreen>();

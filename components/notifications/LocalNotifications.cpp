@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::notifications {
 
@@ -110,6 +111,7 @@ void LocalNotifications::showToast(const Notification& n) {
     sd::SceneObject* toast = toast_.get();
     if (!toast) {
         toast = &engine_.createObject("Notification Toast");
+        toast->setLayer(sd::kUiOverlayLayer);
         sd::UiRect& r = toast->addUiRect();
         r.anchor = {0.5f, 1.0f};
         r.pivot = {0.5f, 1.0f};

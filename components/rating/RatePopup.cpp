@@ -6,6 +6,7 @@
 #include "components/rating/RatePopupPanel.h"
 #include "components/rating/StoreLinks.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::rating {
 
@@ -96,6 +97,7 @@ void RatePopup::choose(RateChoice choice) {
 
 void RatePopup::buildInterface() {
     sd::SceneObject& popup = engine_.createObject("Rate Popup");
+    popup.setLayer(sd::kUiOverlayLayer);  // above every scene's own interface
     sd::UiRect& r = popup.addUiRect();
     r.size = {460, 260};
     popup.addImage().colour = {0.1f, 0.12f, 0.18f, 0.97f};

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "components/store/StoreConfirmation.h"
+#include "engine/ui/UiLayout.h"
 
 namespace sd::comp {
 
@@ -218,6 +219,7 @@ void Store::tick(Engine& engine) {
 void Store::showOverlay(const StoreProduct& p) {
     closeOverlay();
     SceneObject& root = engine_.createObject(kOverlayName);
+    root.setLayer(kUiOverlayLayer);
     UiRect& rootRect = root.addUiRect();
     rootRect.stretch = true;
     root.addImage().colour = {0, 0, 0, 0.7f};

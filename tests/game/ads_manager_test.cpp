@@ -7,6 +7,8 @@
 #include "components/ads/AdMediation.h"
 #include "components/notifications/LocalNotifications.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/services/AdsManager.h"
@@ -141,6 +143,27 @@ TEST(AdsManager, FullScreenAdBlocksAnotherUntilClosed) {
     EXPECT_FALSE(w.mediation().close());
     w.ads().ShowAdmob_Vantor();
     EXPECT_EQ(w.shown().size(), 2u);
+}
+
+// An ad shown while the next scene loads stays over that scene's interface, which is made after it:
+// drawn on top, and the only thing a click or the keys reach until it closes.
+TEST(AdsManager, AnAdStaysAboveTheInterfaceOfTheSceneLoadedUnderIt) {
+    AdsWorld w({"interstitial AdMob"});
+    w.ads().ShowAdmob_Vantor();
+    ASSERT_TRUE(w.engine.loadSceneText(R"({"scene": "Next", "objects": [
+        {"id": "ok", "name": "Info OK", "rect": {"stretch": true}, "button": {"label": "OK"}}]})"));
+    w.engine.frame(1.0f / 60);
+    sd::SceneObject* ok = w.engine.findByName("Info OK");
+    ASSERT_NE(ok, nullptr);
+    const std::vector<sd::UiElement> drawn = sd::layoutUi(w.engine, sd::uiCanvasOf(w.engine));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_NE(drawn.back().object, ok) << "the scene's button is drawn over the ad";
+    EXPECT_NE(sd::uiTargetAt(w.engine, sd::Vec2(400, 300)), ok) << "a click reaches the scene through the ad";
+    for (const sd::UiElement& e : sd::UiKeyNavigator::reachable(w.engine))
+        EXPECT_NE(e.object, ok) << "the keys reach the scene through the ad";
+    ASSERT_TRUE(w.mediation().close());
+    w.engine.frame(1.0f / 60);
+    EXPECT_EQ(sd::uiTargetAt(w.engine, sd::Vec2(400, 300)), ok);
 }
 
 TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
