@@ -5,14 +5,28 @@
 
 namespace sd::vehicle {
 
-bool TouchInputSource::held(VehicleController& vehicle, const std::string& name, ObjectRef& cache) {
-    if (name.empty()) return false;
+namespace {
+
+SceneObject* lookUp(VehicleController& vehicle, const std::string& name, ObjectRef& cache) {
+    if (name.empty()) return nullptr;
     SceneObject* o = cache.get();
     if (!o || o->name() != name) {
         o = vehicle.engine().findByName(name);
         cache = o;
     }
+    return o;
+}
+
+}  // namespace
+
+bool TouchInputSource::held(VehicleController& vehicle, const std::string& name, ObjectRef& cache) {
+    SceneObject* o = lookUp(vehicle, name, cache);
     return o && o->activeInHierarchy() && o->button() && o->button()->held && o->button()->interactable;
+}
+
+bool TouchInputSource::controlsHidden(VehicleController& vehicle) {
+    SceneObject* o = lookUp(vehicle, accelerateName, accelerate_);
+    return o && o->button() && !o->activeInHierarchy();
 }
 
 VehicleCommand TouchInputSource::read(VehicleController& vehicle) {

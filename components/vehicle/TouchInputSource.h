@@ -17,6 +17,8 @@ public:
     std::string rightName = "RightButton";
 
     VehicleCommand read(VehicleController& vehicle) override;
+    // Whether the scene has the on-screen pedals and they are hidden now.
+    bool controlsHidden(VehicleController& vehicle);
 
 private:
     bool held(VehicleController& vehicle, const std::string& name, ObjectRef& cache);

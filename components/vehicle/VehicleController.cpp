@@ -125,6 +125,7 @@ bool VehicleController::drivenByAutopilot() const { return autopilot || Autopilo
 
 VehicleCommand VehicleController::readInput() {
     if (override_) return override_->read(*this);
+    if (touch && touch_.controlsHidden(*this)) return {};
     if (drivenByAutopilot()) return autopilot_.read(*this);
     // The player's devices together: per channel, the one pushed furthest wins.
     VehicleCommand c;

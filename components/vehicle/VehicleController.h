@@ -6,6 +6,10 @@
 // channel wins), or the autopilot when the vehicle's own `autopilot` flag or the engine-wide
 // AutopilotSwitch is on, or a source given with setInputSource().
 //
+// The on-screen pedals stand for the player's controls: in a scene that has them (`touch` on and
+// the accelerate button found), a hidden pedal set means nobody drives, keyboard, gamepad and
+// autopilot alike (behind an info panel, through a countdown, after the finish).
+//
 // Switched off (setEnabled(false), the behaviour's enabled flag) the vehicle reads no input and its
 // wheels get no engine force and no brake; the suspension still carries it. Handling is the
 // `tuning` record of the scene data. Optional `wheels` (front left, front right, rear left, rear

@@ -199,6 +199,36 @@ TEST(LevelPause, StopsTheTimerAndGameTimeWaitsButNotTheCountdown) {
     EXPECT_LT(took, 3.1);
 }
 
+// The on-screen pedals stand for every way of driving: while they are hidden (the info panel, the
+// countdown) neither the keyboard nor the autopilot moves the car; once they show, both do.
+TEST(LevelStart, NothingDrivesTheCarUntilTheCountdownShowsTheControls) {
+    struct Case {
+        const char* driver;
+        bool autopilot;
+    };
+    for (const Case c : {Case{"keyboard", false}, Case{"autopilot", true}}) {
+        SCOPED_TRACE(c.driver);
+        LevelScene s;
+        ASSERT_TRUE(s.ok);
+        if (c.autopilot) s.controller().autopilot = true;
+        else s.engine.input().pressKey("W");
+        const sd::Vec3 start = s.car().transform().position();
+        auto moved = [&] {  // along the ground: the car settles on its springs at the spawn
+            const sd::Vec3 d = s.car().transform().position() - start;
+            return std::hypot(d.x, d.z);
+        };
+        s.run(2);
+        EXPECT_LT(moved(), 0.3f) << "driven behind the info panel";
+        s.hud().OnclickInfo();
+        s.run(3.5);
+        EXPECT_FALSE(s.hud().controls->activeSelf());
+        EXPECT_LT(moved(), 0.3f) << "driven through the countdown";
+        s.run(2);
+        EXPECT_TRUE(s.hud().controls->activeSelf());
+        EXPECT_GT(moved(), 3.0f) << "not driven once the controls show";
+    }
+}
+
 // A number outside the scene's range plays the first vehicle / level, with one log line for each
 // value out of range; the run is playable (the chain follows the same level).
 TEST(LevelNumbers, OutOfRangeVehicleOrLevelPlaysTheFirstWithOneLogLine) {

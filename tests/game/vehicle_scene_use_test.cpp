@@ -64,6 +64,7 @@ TEST(VehicleDents, EveryVehicleDentsOnAnObstacleButNotOnTheRoadOrARamp) {
 
         game::HudCameraScript::instance->OnclickInfo();
         sd::vehicle::AutopilotSwitch::set(e, true);
+        for (int i = 0; i < 126; ++i) e.frame(kFrame);  // the countdown: nobody drives until the controls show
         const float startZ = car->transform().position().z;
         for (int i = 0; i < 150; ++i) e.frame(kFrame);  // 5 s: over the ramp, on to the first gate
         EXPECT_GT(car->transform().position().z - startZ, 60) << "vehicle " << vehicle << " drove over the ramp";
