@@ -195,8 +195,9 @@ void Prefs::Impl::failed(const std::string& error) {
               "; changes are kept in memory and saving is retried");
 }
 
-// Opens the file, moving a damaged one aside and starting fresh. Loads the stored values of keys
-// not yet in memory (when the store opens late, what was written meanwhile is newer).
+// Opens the file, moving a damaged one aside and starting fresh, and loads the stored values. When
+// the store opens late (it was locked at start), a saved value replaces what the game wrote under
+// that key meanwhile (it ran on defaults); keys the file does not have keep what was written.
 bool Prefs::Impl::openStore(int busyTimeoutMs, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -322,8 +323,8 @@ void Prefs::Impl::loadRows() {
         log.error("prefs: cannot read " + path.string() + ": " + sqlite3_errmsg(db));
         return;
     }
-    std::size_t skipped = 0;
-    std::string firstSkipped;
+    std::size_t skipped = 0, replaced = 0;
+    std::string firstSkipped, firstReplaced;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key = textColumn(stmt, 0);
@@ -348,7 +349,14 @@ void Prefs::Impl::loadRows() {
                 firstSkipped = key;
             continue;
         }
-        values.try_emplace(std::move(key), Entry{std::move(*value)});
+        // A store that opens late: the game ran on defaults until now, so a value it wrote meanwhile
+        // under a saved key (an unlocked-level count of 1 over a saved 7) gives way to the saved one.
+        auto [it, added] = values.try_emplace(std::move(key), Entry{*value});
+        if (!added && it->second.value != *value) {
+            it->second.value = std::move(*value);
+            if (replaced++ == 0)
+                firstReplaced = it->first;
+        }
     }
     if (rc != SQLITE_DONE)
         log.error("prefs: reading " + path.string() + " stopped early: " + sqlite3_errmsg(db));
@@ -356,6 +364,9 @@ void Prefs::Impl::loadRows() {
     if (skipped > 0)
         log.warn("prefs: ignored " + std::to_string(skipped) + " stored values of unknown type in " +
                  path.string() + " (first: \"" + firstSkipped + "\")");
+    if (replaced > 0)
+        log.warn("prefs: " + path.string() + " opened late: its saved values replace " + std::to_string(replaced) +
+                 " written before it opened (first: \"" + firstReplaced + "\")");
 }
 
 // Binds one key and its value to the upsert. The strings stay owned by the map.

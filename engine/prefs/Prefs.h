@@ -13,6 +13,11 @@
 // quick_check is moved aside (prefs.sqlite.corrupt-<n>) with a log line and a fresh store is used.
 // A failed commit (disk full, read-only directory) is logged once; the values stay in memory and the
 // next commit retries.
+//
+// A store locked by another process at start is not damage: it is retried at every commit. Until it
+// opens the game runs on defaults; when it opens, its saved values replace what was written under
+// the same keys meanwhile (a count written from a default must not overwrite the saved progress),
+// and keys the file does not hold keep what was written.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -598,19 +598,21 @@ TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
         EXPECT_EQ(prefs.getInt("UnlockedLevel"), 0) << "nothing could be read yet";
         EXPECT_TRUE(prefs.commit()) << "nothing is pending";
         prefs.setInt("Level", 2);
+        prefs.setInt("UnlockedLevel", 1);  // what a first run writes, as the game sees no saved count
         EXPECT_FALSE(prefs.commit());
         EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
 
         sqlite3_close(other);
         EXPECT_TRUE(prefs.commit());
         EXPECT_EQ(linesContaining(log, "works again"), 1u);
-        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "the saved values are read once the store opens";
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "the saved progress wins over a count written from defaults";
         EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
-        EXPECT_EQ(prefs.getInt("Level"), 2) << "and the write made meanwhile is kept";
+        EXPECT_EQ(prefs.getInt("Level"), 2) << "and a key the file did not hold keeps the write made meanwhile";
+        EXPECT_EQ(linesContaining(log, "opened late"), 1u);
     }
     Prefs prefs(dir.path(), log);
     EXPECT_EQ(prefs.getInt("Level"), 2);
-    EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3);
+    EXPECT_EQ(prefs.getInt("UnlockedLevel"), 3) << "and it stays saved";
     EXPECT_EQ(prefs.getInt("Other"), 1);
 }
 
