@@ -25,7 +25,8 @@ public:
     virtual int startLoop(const AudioClip& clip, float volume, float pitch) { return 0; }
     virtual void setLoop(int voice, float volume, float pitch) {}
     virtual void stopLoop(int voice) {}
-    // The global audio pause: while on, nothing is heard; one-shots requested meanwhile are dropped.
+    // The global audio pause: while on, nothing is heard; one-shots requested meanwhile are held and
+    // heard when it lifts.
     virtual void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 

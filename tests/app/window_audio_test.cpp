@@ -71,16 +71,22 @@ protected:
     std::unique_ptr<sd::MixerAudioDevice> device;
 };
 
-TEST_F(MixerDeviceTest, OneShotsPlayUnlessPaused) {
+// A one-shot asked for during the pause is held, not heard, and plays when the pause lifts (the
+// resume button's click is asked for just before it does).
+TEST_F(MixerDeviceTest, OneShotsPlayAtOnceOrWhenThePauseLifts) {
     device->playOneShot({"sounds/crash.wav"}, 1, nullptr);
     EXPECT_GE(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_Paused(-1), 0);
     Mix_HaltChannel(-1);
     device->setPaused(true);
     EXPECT_TRUE(device->paused());
-    device->playOneShot({"sounds/crash.wav"}, 1, nullptr);
-    EXPECT_EQ(Mix_Playing(-1), 0);  // dropped, not queued for later
+    device->playOneShot({"sounds/click.wav"}, 1, nullptr);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "held while the pause is on";
     device->setPaused(false);
     EXPECT_FALSE(device->paused());
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "and heard once it lifts";
+    Mix_HaltChannel(-1);
 }
 
 TEST_F(MixerDeviceTest, LoopsStartRetuneAndStop) {

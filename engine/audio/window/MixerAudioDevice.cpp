@@ -63,11 +63,19 @@ Mix_Chunk* MixerAudioDevice::chunk(const AudioClip& clip) {
 }
 
 void MixerAudioDevice::playOneShot(const AudioClip& clip, float volume, const SceneObject*) {
-    if (paused_ || clip.empty()) return;
+    if (clip.empty()) return;
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
+    // Asked for during the pause (the resume button's click comes just before the pause lifts), a
+    // sound starts held and is heard when the pause lifts. The lock keeps the mixer from playing a
+    // moment of it in between.
+    SDL_LockAudio();
     const int channel = Mix_PlayChannel(-1, c, 0);
-    if (channel >= 0) Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (channel >= 0) {
+        Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        if (paused_) Mix_Pause(channel);
+    }
+    SDL_UnlockAudio();
 }
 
 int MixerAudioDevice::startLoop(const AudioClip& clip, float volume, float pitch) {
