@@ -1,6 +1,7 @@
 #include "game/freemode/FreeModeGameManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 
@@ -60,15 +61,20 @@ void show(const sd::ObjectRef& r, bool on) {
 void FreeModeGameManager::wake() { instance = this; }
 
 void FreeModeGameManager::start() {
-    // A vehicle number outside the lists stops the set-up here: nothing is shown or placed.
+    // A vehicle number outside the lists drives vehicle 1, with one log line, as the level run does;
+    // only a scene with no vehicles at all stops the set-up here.
     const int chosen = prefs().getInt(keys::Vehicle);
-    if (chosen < 1 || chosen > int(vehicles.size())) return;
-    target = vehicles[std::size_t(chosen - 1)];
+    const int follow = indexFromNumber(chosen, int(vehicles.size()), "Vehicle", &log());
+    if (follow < 0) return;
+    target = vehicles[std::size_t(follow)];
     platform().setSleepTimeout(sd::Platform::kSleepNever);
 
+    // The same number again: a value the line above already reported is not reported twice.
     const int chosenAgain = prefs().getInt(keys::Vehicle);
-    if (chosenAgain < 1 || chosenAgain > int(BicycleList.size())) return;
-    Loader = BicycleList[std::size_t(chosenAgain - 1)];
+    const bool reported = follow != chosen - 1;
+    const int driven = indexFromNumber(chosenAgain, int(BicycleList.size()), "Vehicle", reported ? nullptr : &log());
+    if (driven < 0) return;
+    Loader = BicycleList[std::size_t(driven)];
     if (sd::SceneObject* car = Loader.get()) {
         car->setActive(true);
         if (sd::Transform* spawn = levelstart.get()) {

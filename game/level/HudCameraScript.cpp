@@ -2,9 +2,9 @@
 
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/Engine.h"
+#include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
-#include "game/level/LevelNumbers.h"
 #include "game/level/TimerText.h"
 #include "game/services/AdsManager.h"
 

@@ -1,10 +1,10 @@
 #include "game/level/LookAtCheckPoint.h"
 
 #include "engine/core/Engine.h"
+#include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/level/HudCameraScript.h"
-#include "game/level/LevelNumbers.h"
 
 namespace game {
 

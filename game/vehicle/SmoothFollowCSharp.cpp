@@ -1,6 +1,7 @@
 #include "game/vehicle/SmoothFollowCSharp.h"
 
 #include "engine/core/Engine.h"
+#include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/vehicle/FollowStep.h"
 
@@ -21,9 +22,10 @@ void SmoothFollowCSharp::describe(sd::Fields& f) {
 void SmoothFollowCSharp::wake() { instance = this; }
 
 void SmoothFollowCSharp::start() {
-    const int vehicle = prefs().getInt(keys::Vehicle);
-    // A number outside the list chooses nothing: the camera idles.
-    if (vehicle >= 1 && vehicle <= int(vehicles.size())) target = vehicles[vehicle - 1];
+    // A number outside the list follows vehicle 1, the vehicle the free-roam controller then drives;
+    // the controller writes the log line for it, so this camera passes no log.
+    const int vehicle = indexFromNumber(prefs().getInt(keys::Vehicle), int(vehicles.size()), "Vehicle", nullptr);
+    if (vehicle >= 0) target = vehicles[std::size_t(vehicle)];
 }
 
 void SmoothFollowCSharp::update() {

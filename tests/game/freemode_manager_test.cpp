@@ -238,19 +238,66 @@ TEST_F(FreeRoam, TheSettingToggleStoresTheControlChoice) {
     EXPECT_TRUE(e.prefs().has(game::keys::Control));
 }
 
-TEST_F(FreeRoam, AVehicleNumberOutsideTheListSetsNothingUp) {
-    for (int vehicle : {0, 3, -1}) {
+// The game's rule for an out-of-range vehicle, as in the level run: a stored "Vehicle" outside the
+// lists (or none stored) drives vehicle 1 with the whole set-up, and the scene writes one log line
+// for it; the chase camera follows that vehicle. A number in range is the control row.
+TEST_F(FreeRoam, AVehicleNumberOutsideTheListDrivesVehicleOneWithOneLogLine) {
+    struct Case {
+        bool stored;
+        int vehicle;
+        const char* car;
+        const char* line;  // the scene's one "is outside" line, or none
+    };
+    const Case cases[] = {
+        {true, 0, "Car1", "warning: Vehicle 0 is outside 1..2: using Vehicle 1"},
+        {true, 3, "Car1", "warning: Vehicle 3 is outside 1..2: using Vehicle 1"},
+        {true, 7, "Car1", "warning: Vehicle 7 is outside 1..2: using Vehicle 1"},
+        {true, -3, "Car1", "warning: Vehicle -3 is outside 1..2: using Vehicle 1"},
+        {false, 0, "Car1", "warning: Vehicle 0 is outside 1..2: using Vehicle 1"},
+        {true, 2, "Car2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? "vehicle " + std::to_string(c.vehicle) : std::string("no vehicle stored"));
         sd::Engine fresh;
-        fresh.prefs().setInt(game::keys::Vehicle, vehicle);
+        if (c.stored) fresh.prefs().setInt(game::keys::Vehicle, c.vehicle);
         ASSERT_TRUE(fresh.loadSceneText(kScene));
         fresh.frame(kFrame);
         auto* m = fresh.findBehaviour<game::FreeModeGameManager>();
-        EXPECT_FALSE(fresh.findByName("Car1")->activeSelf()) << vehicle;
-        EXPECT_FALSE(fresh.findByName("Car2")->activeSelf()) << vehicle;
-        EXPECT_EQ(m->cameraPosition, 0) << vehicle;
-        EXPECT_FALSE(fresh.journal().contains(kClick)) << vehicle;
-        m->ResetCar1();  // no vehicle to lift: nothing happens
+        auto* cam = fresh.findBehaviour<game::SmoothFollowCSharp>();
+        sd::SceneObject* car = fresh.findByName(c.car);
+        sd::SceneObject* other = fresh.findByName(car->name() == "Car1" ? "Car2" : "Car1");
+
+        EXPECT_TRUE(car->activeSelf());
+        EXPECT_FALSE(other->activeSelf());
+        EXPECT_EQ(m->Loader.get(), car);
+        EXPECT_EQ(m->target.sceneObject(), car);
+        EXPECT_EQ(car->transform().position(), sd::Vec3(10, 1, 20)) << "placed at the spawn point";
+        EXPECT_NEAR(car->transform().eulerAngles().y, 90, 1e-3);
+        EXPECT_EQ(fresh.platform().sleepTimeout(), sd::Platform::kSleepNever);
+
+        // The far chase view with its click, and the chase camera behind the same vehicle.
+        EXPECT_EQ(m->smoothFollowScript.get(), cam);
+        EXPECT_EQ(m->cameraPosition, 2);
+        EXPECT_FLOAT_EQ(cam->distance, 8.18f);
+        EXPECT_TRUE(fresh.findByName("MainView")->activeSelf());
+        const auto& journal = fresh.journal().entries();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string(kClick)), 1);
+        EXPECT_EQ(cam->target.sceneObject(), car);
+        const sd::Vec3 d = cam->transform().position() - car->transform().position();
+        EXPECT_NEAR(glm::length(sd::Vec2(d.x, d.z)), 8.18f, 1e-3);
+
+        std::size_t outside = 0;
+        for (const std::string& l : fresh.log().lines()) outside += l.find("is outside") != std::string::npos;
+        EXPECT_EQ(outside, c.line ? 1u : 0u);
+        if (c.line) {
+            EXPECT_EQ(fresh.log().count(c.line), 1u);
+        }
+
+        // The controller rides along with the vehicle, so a reset lifts it.
         fresh.frame(kFrame);
+        const sd::Vec3 before = car->transform().position();
+        m->ResetCar1();
+        EXPECT_EQ(car->transform().position(), before + sd::Vec3(0, 3, 0));
     }
 }
 
@@ -277,6 +324,49 @@ TEST(FreeRoamScene, OpensWithTheChosenVehicleReadyToDrive) {
     EXPECT_FLOAT_EQ(gm->smoothFollowScript->distance, 8.18f);
     EXPECT_FALSE(e.log().contains("Collision Entered")) << "the ground is concrete";
     for (const char* other : {"Car1", "Car2", "Car4"}) EXPECT_EQ(e.find(other), nullptr) << other;
+}
+
+// The shipped scene with a bad or missing "Vehicle": vehicle 1 on the spawn point, both chase cameras
+// (the outside one and, once shown, the dashboard one) behind it, and one log line in all.
+TEST(FreeRoamScene, AVehicleNumberOutsideTheListDrivesVehicleOne) {
+    struct Case {
+        bool stored;
+        int vehicle;
+        const char* line;
+    };
+    const Case cases[] = {
+        {true, 7, "warning: Vehicle 7 is outside 1..6: using Vehicle 1"},
+        {false, 0, "warning: Vehicle 0 is outside 1..6: using Vehicle 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sd::Engine e;
+        if (c.stored) e.prefs().setInt(game::keys::Vehicle, c.vehicle);
+        ASSERT_TRUE(e.start("FreeMode"));
+        for (int i = 0; i < 120; ++i) e.frame(kFrame);
+        auto* gm = e.findBehaviour<game::FreeModeGameManager>();
+        ASSERT_NE(gm, nullptr);
+        sd::SceneObject* car = gm->Loader.get();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car, gm->BicycleList[0].get());
+        EXPECT_TRUE(car->activeInHierarchy());
+        EXPECT_NEAR(car->transform().position().z, -20, 0.5) << "still at the spawn point";
+        EXPECT_EQ(gm->smoothFollowScript->target.sceneObject(), car);
+
+        gm->switchCameraFunction();
+        gm->switchCameraFunction();  // the dashboard view shows the dashboard camera
+        e.frame(kFrame);
+        sd::SceneObject* dash = e.findByName("DashboardCamera");
+        ASSERT_TRUE(dash->activeInHierarchy());
+        auto* dashCam = dynamic_cast<game::SmoothFollowCSharp*>(dash->behaviour(game::SmoothFollowCSharp::kClassName));
+        ASSERT_NE(dashCam, nullptr);
+        EXPECT_EQ(dashCam->target.sceneObject(), car);
+
+        std::size_t outside = 0;
+        for (const std::string& l : e.log().lines()) outside += l.find("is outside") != std::string::npos;
+        EXPECT_EQ(outside, 1u);
+        EXPECT_EQ(e.log().count(c.line), 1u);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // frame-time factors, the pause, ResetCar1 and switching targets.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -14,21 +15,24 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A chase camera at yaw `camYaw` and height `camY`, following the car at the origin at `carYaw`.
+// A chase camera at yaw `camYaw` and height `camY`, following vehicle 1, the car at the origin at
+// `carYaw`; vehicle 2 stands farther off.
 std::string chaseScene(float camYaw, float camY, float carYaw) {
     return R"({"scene":"T","objects":[
       {"id":"cam","name":"Cam","transform":{"position":[0,)" + std::to_string(camY) + R"(,-6],"rotation":[0,)" +
            std::to_string(camYaw) + R"(,0]},
-       "behaviours":[{"class":"SmoothFollowCSharp","fields":{"vehicles":["#car"]}}]},
-      {"id":"car","name":"Car","transform":{"rotation":[0,)" + std::to_string(carYaw) + R"(,0]}}]})";
+       "behaviours":[{"class":"SmoothFollowCSharp","fields":{"vehicles":["#car","#car2"]}}]},
+      {"id":"car","name":"Car","transform":{"rotation":[0,)" + std::to_string(carYaw) + R"(,0]}},
+      {"id":"car2","name":"Car2","transform":{"position":[30,0,30]}}]})";
 }
 
 struct Chase {
     sd::Engine e;
     game::SmoothFollowCSharp* cam = nullptr;
     sd::Transform* car = nullptr;
-    Chase(float camYaw, float camY, float carYaw) {
-        e.prefs().setInt(game::keys::Vehicle, 1);
+    // `vehicle` is the stored "Vehicle"; none is stored when it is empty.
+    Chase(float camYaw, float camY, float carYaw, std::optional<int> vehicle = 1) {
+        if (vehicle) e.prefs().setInt(game::keys::Vehicle, *vehicle);
         sd::SceneError err;
         EXPECT_TRUE(e.loadSceneText(chaseScene(camYaw, camY, carYaw), &err)) << err.describe();
         cam = e.findBehaviour<game::SmoothFollowCSharp>();
@@ -99,17 +103,25 @@ TEST(FollowStep, ResetPutsTheCameraOnTheTargetThreeUpThenItSinksBackBehind) {
     EXPECT_NEAR(c.pos().y, 2.5f, 1e-3);
 }
 
-TEST(FollowStep, AVehicleNumberOutsideTheListLeavesTheCameraIdle) {
-    for (int vehicle : {0, 2}) {
-        sd::Engine e;
-        e.prefs().setInt(game::keys::Vehicle, vehicle);
-        ASSERT_TRUE(e.loadSceneText(chaseScene(0, 9, 0)));
-        e.frame(kFrame);
-        auto* cam = e.findBehaviour<game::SmoothFollowCSharp>();
-        EXPECT_FALSE(cam->target) << vehicle;
-        EXPECT_EQ(cam->transform().position(), sd::Vec3(0, 9, -6)) << vehicle;
-        cam->ResetCar1();
-        EXPECT_EQ(cam->transform().position(), sd::Vec3(0, 9, -6)) << vehicle;
+// The game's rule for an out-of-range vehicle: a stored "Vehicle" outside the list (or none stored)
+// follows vehicle 1. The free-roam controller writes the scene's one log line for it, so the camera
+// writes none of its own. Vehicle 2 is the control row.
+TEST(FollowStep, AVehicleNumberOutsideTheListFollowsVehicleOne) {
+    struct Case {
+        std::optional<int> vehicle;
+        const char* car;
+    };
+    const Case cases[] = {{0, "Car"}, {3, "Car"}, {7, "Car"}, {-3, "Car"}, {std::nullopt, "Car"}, {2, "Car2"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.vehicle ? "vehicle " + std::to_string(*k.vehicle) : std::string("no vehicle stored"));
+        Chase c(0, 9, 0, k.vehicle);
+        c.e.frame(kFrame);
+        sd::Transform& car = c.e.findByName(k.car)->transform();
+        EXPECT_EQ(c.cam->target.get(), &car);
+        EXPECT_NEAR(horizontalDistance(c.pos(), car.position()), 6, 1e-4) << "placed behind the chosen vehicle";
+        EXPECT_FALSE(c.e.log().contains("is outside"));
+        c.cam->ResetCar1();
+        EXPECT_EQ(c.pos(), car.position() + sd::Vec3(0, 3, 0));
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The stored vehicle and level numbers as indices into the scene's per-vehicle and per-level arrays.
 // A number outside the range the scene holds (a fresh install's "Level" 0 from the free-mode button,
-// say) falls back to the first entry with one log line, so nothing reads outside an array.
+// say) falls back to the first entry with one log line, so nothing reads outside an array. The level
+// run, free roam and its chase camera all choose this way. Where several behaviours of one scene read
+// the same number, the scene's controller passes the log and the others pass none, so the scene
+// reports a bad number once.
 #include <string>
 
 #include "engine/core/Log.h"
