@@ -1,5 +1,6 @@
 // Props on the real "GamePlay" scene with real physics: the single-slot ball and break-box
-// sequences, the prop tally with each prop counted once, and released props that roll and land.
+// sequences, the prop tally with each prop counted once, released props that roll and land, and
+// held props that wait for the car.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,6 +123,42 @@ TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
         EXPECT_GT(lowest, 0.0f) << "went through the ground";
         EXPECT_GT(p.y, row.radius - 0.11f) << "sunk into the ground";
         EXPECT_LT(p.y, row.radius + 1.0f) << "not on the ground after 3.5 s";
+    }
+}
+
+// Props held kinematic (balls, footballs, card pieces, barrels) wait for the car: with the car
+// parked at the spawn point for a second, none of them on any level is let go or moved. Level 1's
+// football, struck afterwards, is released and counted by the car.
+TEST(LevelProps, HeldPropsWaitForTheCar) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelScene s(1, level);
+        ASSERT_TRUE(s.ok);
+        struct Held { sd::ObjectRef ref; std::string name; sd::Vec3 at; };
+        std::vector<Held> held;
+        for (sd::SceneObject* o : s.engine.allObjects())
+            if (o && o != &s.car() && o->activeInHierarchy() && o->rigidBody() && o->rigidBody()->isKinematic)
+                held.push_back({o->ref(), o->name(), o->transform().position()});
+        if (level == 1) {
+            ASSERT_NE(s.part("Football"), nullptr);
+            ASSERT_TRUE(std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.ref.get() == s.part("Football"); }));
+        }
+        s.run(1.0);
+        for (const Held& h : held) {
+            SCOPED_TRACE(h.name);
+            ASSERT_NE(h.ref.get(), nullptr) << "gone";
+            EXPECT_TRUE(h.ref.get()->rigidBody()->isKinematic) << "let go before the car came";
+            EXPECT_LT(sd::math::distance(h.ref.get()->transform().position(), h.at), 1e-3f) << "moved before the car came";
+        }
+        if (level != 1) continue;
+        sd::SceneObject* football = s.part("Football");
+        EXPECT_EQ(football->tag(), "football") << "already counted";
+        s.placeCarNoseAt(*football, 6.0f);
+        s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 10));
+        for (int f = 0; f < 60 && football->rigidBody()->isKinematic; ++f) s.engine.frame(kFrame);
+        EXPECT_FALSE(football->rigidBody()->isKinematic) << "the car did not release it";
+        EXPECT_EQ(football->tag(), "Untagged");
+        EXPECT_EQ(s.car().get<game::GetPoints>()->score, 10);
     }
 }
 
