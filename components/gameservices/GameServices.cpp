@@ -1,4 +1,5 @@
 #include "components/gameservices/GameServices.h"
+#include "components/common/ConfigJson.h"
 #include "components/common/DebugText.h"
 #include "engine/core/TextFile.h"
 
@@ -56,20 +57,11 @@ bool readEntries(const json& doc, const char* list, const std::string& label, st
 
 std::optional<GameServicesConfig> parseGameServicesConfig(const std::string& text, const std::string& label,
                                                           std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = label + ": not a JSON object";
-        return std::nullopt;
-    }
+    std::optional<json> parsed = parseConfigObject(text, label, error);
+    if (!parsed) return std::nullopt;
+    json& doc = *parsed;
     GameServicesConfig c;
-    for (auto [key, dest] : {std::pair{"debug", &c.debug}, std::pair{"signIn", &c.signIn}}) {
-        if (!doc.contains(key)) continue;
-        if (!doc[key].is_boolean()) {
-            error = label + ": field '" + key + "': expected true or false";
-            return std::nullopt;
-        }
-        *dest = doc[key].get<bool>();
-    }
+    if (!readConfigSwitches(doc, {{"debug", &c.debug}, {"signIn", &c.signIn}}, label, error)) return std::nullopt;
     if (doc.contains("player")) {
         if (!doc["player"].is_string()) {
             error = label + ": field 'player': expected a string";

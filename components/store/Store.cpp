@@ -1,4 +1,5 @@
 #include "components/store/Store.h"
+#include "components/common/ConfigJson.h"
 #include "components/common/DebugText.h"
 #include "engine/core/TextFile.h"
 
@@ -28,20 +29,11 @@ bool readProductType(const std::string& s, ProductType& out) {
 
 std::optional<StoreCatalogue> parseStoreCatalogue(const std::string& text, const std::string& label,
                                                   std::string& error) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = label + ": not a JSON object";
-        return std::nullopt;
-    }
+    std::optional<json> parsed = parseConfigObject(text, label, error);
+    if (!parsed) return std::nullopt;
+    json& doc = *parsed;
     StoreCatalogue c;
-    if (doc.contains("debug")) {
-        if (!doc["debug"].is_boolean()) { error = label + ": field 'debug': expected true or false"; return std::nullopt; }
-        c.debug = doc["debug"].get<bool>();
-    }
-    if (doc.contains("available")) {
-        if (!doc["available"].is_boolean()) { error = label + ": field 'available': expected true or false"; return std::nullopt; }
-        c.available = doc["available"].get<bool>();
-    }
+    if (!readConfigSwitches(doc, {{"debug", &c.debug}, {"available", &c.available}}, label, error)) return std::nullopt;
     if (!doc.contains("products") || !doc["products"].is_array()) {
         error = label + ": field 'products': expected an array of products";
         return std::nullopt;
