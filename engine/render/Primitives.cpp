@@ -3,6 +3,9 @@
 // vertices along their sides (smooth shading).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 
 #include "engine/render/RenderData.h"
 
@@ -307,24 +310,54 @@ std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style) {
     return mesh;
 }
 
-const std::vector<std::string>& meshShapeNames() {
-    static const std::vector<std::string> names{"box",   "ramp", "cylinder", "sphere",    "plane",
-                                                "wheel", "gate", "car",      "sportscar", "pickup"};
-    return names;
+namespace {
+
+struct ShapeTable {
+    std::map<std::string, MeshShapeBuilder, std::less<>> builders;
+    std::vector<std::string> names;  // in registration order: the engine's own shapes first
+};
+
+ShapeTable& shapeTable() {
+    static ShapeTable table = [] {
+        ShapeTable t;
+        auto add = [&t](const char* name, MeshShapeBuilder fn) {
+            t.builders.emplace(name, fn);
+            t.names.emplace_back(name);
+        };
+        add("box", [](const Vec3& s) { return makeBoxMesh(s); });
+        add("ramp", [](const Vec3& s) { return makeRampMesh(s); });
+        add("cylinder", [](const Vec3& s) { return makeCylinderMesh(s.x * 0.5f, s.y); });
+        add("sphere", [](const Vec3& s) { return makeSphereMesh(s.x * 0.5f); });
+        add("plane", [](const Vec3& s) { return makePlaneMesh(Vec2(s.x, s.z), 1); });
+        add("wheel", [](const Vec3& s) { return makeWheelMesh(s.x, s.y); });
+        add("gate", [](const Vec3& s) { return makeGateMesh(s); });
+        add("car", [](const Vec3& s) { return makeCarMesh(s, CarStyle::Hatch); });
+        add("sportscar", [](const Vec3& s) { return makeCarMesh(s, CarStyle::Sports); });
+        add("pickup", [](const Vec3& s) { return makeCarMesh(s, CarStyle::Pickup); });
+        return t;
+    }();
+    return table;
 }
 
+}  // namespace
+
+bool registerMeshShape(const std::string& name, MeshShapeBuilder builder) {
+    ShapeTable& t = shapeTable();
+    if (name.empty() || !builder || !t.builders.emplace(name, builder).second) {
+        // Two shapes under one name is a programming error: say so at start, before any scene loads.
+        std::fprintf(stderr, "mesh shape \"%s\" registered twice (or empty)\n", name.c_str());
+        std::abort();
+    }
+    t.names.push_back(name);
+    return true;
+}
+
+const std::vector<std::string>& meshShapeNames() { return shapeTable().names; }
+
 std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size) {
-    if (shape == "box") return makeBoxMesh(size);
-    if (shape == "ramp") return makeRampMesh(size);
-    if (shape == "cylinder") return makeCylinderMesh(size.x * 0.5f, size.y);
-    if (shape == "sphere") return makeSphereMesh(size.x * 0.5f);
-    if (shape == "plane") return makePlaneMesh(Vec2(size.x, size.z), 1);
-    if (shape == "wheel") return makeWheelMesh(size.x, size.y);
-    if (shape == "gate") return makeGateMesh(size);
-    if (shape == "car") return makeCarMesh(size, CarStyle::Hatch);
-    if (shape == "sportscar") return makeCarMesh(size, CarStyle::Sports);
-    if (shape == "pickup") return makeCarMesh(size, CarStyle::Pickup);
-    return nullptr;
+    const ShapeTable& t = shapeTable();
+    auto it = t.builders.find(shape);
+    return it == t.builders.end() ? nullptr : it->second(size);
 }
 
 }  // namespace sd

@@ -98,4 +98,15 @@ std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style = CarStyle::H
 std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size);  // null if unknown
 const std::vector<std::string>& meshShapeNames();  // the names makeMeshByShape knows, for error messages
 
+// Named shapes beyond the engine's own: a game registers its meshes (vehicle bodies, gates, stunt
+// pieces) under a name scene data can use, from a static initialiser:
+//   SD_REGISTER_MESH_SHAPE("coupe", &buildCoupeBody);   // std::shared_ptr<Mesh>(const Vec3& size)
+// A name registered twice stops the program at start with a message.
+using MeshShapeBuilder = std::shared_ptr<Mesh> (*)(const Vec3& size);
+bool registerMeshShape(const std::string& name, MeshShapeBuilder builder);
+#define SD_MESH_SHAPE_CAT2(a, b) a##b
+#define SD_MESH_SHAPE_CAT(a, b) SD_MESH_SHAPE_CAT2(a, b)
+#define SD_REGISTER_MESH_SHAPE(name, builder) \
+    static const bool SD_MESH_SHAPE_CAT(sd_mesh_shape_, __LINE__) [[maybe_unused]] = ::sd::registerMeshShape(name, builder)
+
 }  // namespace sd

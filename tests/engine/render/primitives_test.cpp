@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderData.h"
@@ -90,6 +91,24 @@ TEST(Primitives, VehicleBodiesKeepGlassUntintedAndPaintTinted) {
     for (const Colour& c : car->colours) (c.a > 0.99f ? paint : fixed) += 1;
     EXPECT_GT(paint, 0);
     EXPECT_GT(fixed, 0);
+}
+
+std::shared_ptr<Mesh> buildTestPost(const Vec3& size) {
+    auto mesh = makeBoxMesh(Vec3(size.x, size.y * 2, size.z));
+    mesh->name = "test-post";
+    return mesh;
+}
+SD_REGISTER_MESH_SHAPE("test-post", &buildTestPost);
+
+// A game's own shape, registered by name, is built like the engine's and listed with them.
+TEST(Primitives, RegisteredShapeIsBuiltByName) {
+    auto mesh = makeMeshByShape("test-post", Vec3(1, 1, 1));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->name, "test-post");
+    EXPECT_NEAR(mesh->bounds().size().y, 2.0f, 1e-4f);
+    const auto& names = meshShapeNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test-post"), names.end());
+    EXPECT_EQ(names.front(), "box");  // the engine's own shapes come first in error messages
 }
 
 TEST(Primitives, UnknownShapeIsNull) {
