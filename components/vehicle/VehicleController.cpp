@@ -168,12 +168,7 @@ Vec3 VehicleController::velocity() const {
 float VehicleController::forwardSpeed() const { return glm::dot(velocity(), transform().forward()); }
 float VehicleController::speed() const { return math::magnitude(velocity()); }
 
-int VehicleController::wheelsOnGround() const {
-    int onGround = 0;
-    for (int i = 0, n = vehicle_.wheelCount(); i < n; ++i)
-        if (vehicle_.wheel(i).inContact) ++onGround;
-    return onGround;
-}
+int VehicleController::wheelsOnGround() const { return vehicle_.wheelsInContact(); }
 
 void VehicleController::resetTo(const Vec3& position, const Quat& rotation) {
     steering_ = 0;

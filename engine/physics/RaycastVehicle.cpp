@@ -1,5 +1,7 @@
 #include "engine/physics/RaycastVehicle.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/physics/VehicleSet.h"
 
@@ -59,6 +61,12 @@ WheelState RaycastVehicle::wheel(int index) const {
     const VehicleRecord* r = record(id_);
     if (!r || index < 0 || std::size_t(index) >= r->wheels.size()) return {};
     return r->wheels[std::size_t(index)];
+}
+
+int RaycastVehicle::wheelsInContact() const {
+    const VehicleRecord* r = record(id_);
+    if (!r) return 0;
+    return int(std::count_if(r->wheels.begin(), r->wheels.end(), [](const WheelState& w) { return w.inContact; }));
 }
 
 void RaycastVehicle::reset(const Vec3& position, const Quat& rotation) const {

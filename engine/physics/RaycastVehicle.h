@@ -108,6 +108,7 @@ public:
     // m/s along the chassis's forward axis (negative backwards), as the last step measured it.
     float speed() const;
     WheelState wheel(int index) const;
+    int wheelsInContact() const;
 
     // Moves the chassis to the pose at rest, suspension at rest length, wheels unspun, forces,
     // brakes and steering cleared.
