@@ -1,25 +1,18 @@
 #include "engine/physics/VehicleSet.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/SerialTable.h"
 
 namespace sd::physics_detail {
 
 namespace {
 
-// Live vehicle sets by serial, so a handle resolves from anywhere and reads null once its world is
-// gone. Serials are never reused. As with object pools, handles are resolved on the main thread;
-// the list changes only when a world is made or ends (tests may make engines on other threads),
-// hence the mutex there.
-std::vector<VehicleSet*>& sets() {
-    static std::vector<VehicleSet*> all{nullptr};  // serial 0 is the null handle
+// The live vehicle sets, one per physics world.
+SerialTable<VehicleSet>& sets() {
+    static SerialTable<VehicleSet> all;
     return all;
-}
-std::mutex& setsMutex() {
-    static std::mutex m;
-    return m;
 }
 
 bool finite(float f) { return std::isfinite(f); }
@@ -63,17 +56,12 @@ std::string vehicleSettingsProblem(const VehicleSettings& settings) {
     return "";
 }
 
-VehicleSet::VehicleSet(btDiscreteDynamicsWorld& world) : world_(world) {
-    std::lock_guard lock(setsMutex());
-    serial_ = std::uint32_t(sets().size());
-    sets().push_back(this);
-}
+VehicleSet::VehicleSet(btDiscreteDynamicsWorld& world) : world_(world), serial_(sets().add(this)) {}
 
 VehicleSet::~VehicleSet() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].record) release(i);
-    std::lock_guard lock(setsMutex());
-    sets()[serial_] = nullptr;
+        if (slots_.at(i)) release(i);
+    sets().remove(serial_);
 }
 
 VehicleId VehicleSet::create(Body& chassis, const VehicleSettings& settings) {
@@ -113,23 +101,15 @@ VehicleId VehicleSet::create(Body& chassis, const VehicleSettings& settings) {
     r->wheels.resize(settings.wheels.size());
     takeWheelStates(*r);
 
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = std::uint32_t(slots_.size());
-        slots_.emplace_back();
-    }
-    slots_[index].record = std::move(r);
-    return VehicleId{serial_, index, slots_[index].generation};
+    const std::uint32_t index = slots_.claim();
+    slots_.fill(index, std::move(r));
+    return VehicleId{serial_, index, slots_.generation(index)};
 }
 
 void VehicleSet::release(std::uint32_t index) {
-    Slot& slot = slots_[index];
-    VehicleRecord& r = *slot.record;
-    world_.removeAction(r.vehicle.get());
-    Body& chassis = *r.chassis;
+    const std::unique_ptr<VehicleRecord> r = slots_.release(index);
+    world_.removeAction(r->vehicle.get());
+    Body& chassis = *r->chassis;
     if (--chassis.vehicles == 0 && !chassis.dying) {
         // Back to a plain body: it may sleep again and is no longer swept.
         btRigidBody& body = *chassis.rb;
@@ -137,9 +117,6 @@ void VehicleSet::release(std::uint32_t index) {
         body.setCcdSweptSphereRadius(0);
         if (chassis.motion == Motion::Dynamic) body.forceActivationState(ACTIVE_TAG);
     }
-    slot.record.reset();
-    ++slot.generation;
-    free_.push_back(index);
 }
 
 void VehicleSet::destroy(VehicleId id) {
@@ -147,16 +124,10 @@ void VehicleSet::destroy(VehicleId id) {
 }
 
 VehicleRecord* VehicleSet::find(VehicleId id) const {
-    if (id.world != serial_ || id.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.record.get() : nullptr;
+    return id.world == serial_ ? slots_.find(id.index, id.generation) : nullptr;
 }
 
-VehicleSet* VehicleSet::setOf(VehicleId id) {
-    if (id.isNull()) return nullptr;
-    const auto& all = sets();
-    return id.world < all.size() ? all[id.world] : nullptr;
-}
+VehicleSet* VehicleSet::setOf(VehicleId id) { return sets().find(id.world); }
 
 VehicleRecord* VehicleSet::resolve(VehicleId id) {
     VehicleSet* set = setOf(id);
@@ -165,12 +136,12 @@ VehicleRecord* VehicleSet::resolve(VehicleId id) {
 
 void VehicleSet::chassisLeaving(const Body& chassis) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].record && slots_[i].record->chassis == &chassis) release(i);
+        if (slots_.at(i) && slots_.at(i)->chassis == &chassis) release(i);
 }
 
 void VehicleSet::afterStep() {
-    for (Slot& slot : slots_)
-        if (slot.record) takeWheelStates(*slot.record);
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        if (VehicleRecord* r = slots_.at(i)) takeWheelStates(*r);
 }
 
 void VehicleSet::reset(VehicleRecord& r, const Vec3& position, const Quat& rotation) {

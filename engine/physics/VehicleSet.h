@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GenerationalSlots.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/VehicleRaycaster.h"
@@ -47,17 +48,12 @@ public:
     static void reset(VehicleRecord& record, const Vec3& position, const Quat& rotation);
 
 private:
-    struct Slot {
-        std::unique_ptr<VehicleRecord> record;
-        std::uint32_t generation = 1;
-    };
     void release(std::uint32_t index);
     static void takeWheelStates(VehicleRecord& record);
 
     btDiscreteDynamicsWorld& world_;
     std::uint32_t serial_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    GenerationalSlots<VehicleRecord> slots_;
 };
 
 }  // namespace sd::physics_detail
