@@ -502,7 +502,7 @@ Texture kerb() {
         const float joint = std::fabs(fract(u * 4) - 0.5f);  // the seam between blocks is a shallow groove
         float shade = 0.75f + 0.25f * smoothstep(0.0f, 0.02f, joint);
         shade *= 0.9f + 0.1f * std::sin(v * kPi);  // raised in the middle, rounded to both edges
-        const float rubber = smoothstep(0.15f, 0.7f, fbm(u, v, 4, 2, 4, 0.5f, 141));
+        const float rubber = smoothstep(0.2f, 0.75f, fbm(u, v, 1, 6, 4, 0.5f, 141));  // tyre marks run along the kerb
         c = mix(c, hex(0x2a2a2a), rubber * 0.35f);
         const float chip = smoothstep(0.55f, 0.65f, fbm(u, v, 16, 4, 0.5f, 142));
         c = mix(c, hex(0x8c8a85), chip * 0.6f);
