@@ -1,7 +1,8 @@
 #pragma once
 // Physics as components on scene objects plus one world per scene (Bullet underneath, hidden in
-// PhysicsWorld.cpp). The engine steps the world at the fixed step from scaled time, then delivers
-// trigger-enter and collision-enter events on the main thread, once per new contact pair.
+// engine/physics's own sources; ray-cast vehicles in RaycastVehicle.h). The engine steps the world
+// at the fixed step from scaled time, then delivers trigger-enter and collision-enter events on the
+// main thread, once per new contact pair.
 #include <memory>
 #include <vector>
 

@@ -13,10 +13,10 @@ using physics_detail::VehicleSet;
 namespace {
 VehicleRecord* record(VehicleId id) { return VehicleSet::resolve(id); }
 
-// The vehicle when the wheel is one of its own.
-btRaycastVehicle* vehicleWith(VehicleId id, int wheel) {
+// The wheel of a live vehicle, set directly as the vehicle's own setters do (every step calls these).
+btWheelInfo* wheelOf(VehicleId id, int wheel) {
     VehicleRecord* r = record(id);
-    return r && wheel >= 0 && wheel < r->vehicle->getNumWheels() ? r->vehicle.get() : nullptr;
+    return r && wheel >= 0 && wheel < r->vehicle->getNumWheels() ? &r->vehicle->m_wheelInfo[wheel] : nullptr;
 }
 }  // namespace
 
@@ -33,15 +33,15 @@ int RaycastVehicle::wheelCount() const {
 }
 
 void RaycastVehicle::setEngineForce(int wheel, float newtons) const {
-    if (btRaycastVehicle* v = vehicleWith(id_, wheel)) v->applyEngineForce(newtons, wheel);
+    if (btWheelInfo* w = wheelOf(id_, wheel)) w->m_engineForce = newtons;
 }
 
 void RaycastVehicle::setBrake(int wheel, float impulse) const {
-    if (btRaycastVehicle* v = vehicleWith(id_, wheel)) v->setBrake(impulse, wheel);
+    if (btWheelInfo* w = wheelOf(id_, wheel)) w->m_brake = impulse;
 }
 
 void RaycastVehicle::setSteering(int wheel, float radians) const {
-    if (btRaycastVehicle* v = vehicleWith(id_, wheel)) v->setSteeringValue(radians, wheel);
+    if (btWheelInfo* w = wheelOf(id_, wheel)) w->m_steering = radians;
 }
 
 void RaycastVehicle::addDownforce(float newtons) const {

@@ -3,17 +3,10 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/SerialTable.h"
 
 namespace sd::physics_detail {
 
 namespace {
-
-// The live vehicle sets, one per physics world.
-SerialTable<VehicleSet>& sets() {
-    static SerialTable<VehicleSet> all;
-    return all;
-}
 
 bool finite(float f) { return std::isfinite(f); }
 bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
@@ -56,12 +49,12 @@ std::string vehicleSettingsProblem(const VehicleSettings& settings) {
     return "";
 }
 
-VehicleSet::VehicleSet(btDiscreteDynamicsWorld& world) : world_(world), serial_(sets().add(this)) {}
+VehicleSet::VehicleSet(btDiscreteDynamicsWorld& world) : world_(world), serial_(live().add(this)) {}
 
 VehicleSet::~VehicleSet() {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_.at(i)) release(i);
-    sets().remove(serial_);
+    live().remove(serial_);
 }
 
 VehicleId VehicleSet::create(Body& chassis, const VehicleSettings& settings) {
@@ -93,7 +86,7 @@ VehicleId VehicleSet::create(Body& chassis, const VehicleSettings& settings) {
         // Set by every step before use; given values so that a read before the first step is sane.
         w.m_skidInfo = 1;
         w.m_wheelsSuspensionForce = 0;
-        r->wheelFrames.push_back(wheelFrame(w));
+        r->turns.push_back({wheelFrame(w)});
     }
     r->vehicle->resetSuspension();
     world_.addAction(r->vehicle.get());
@@ -121,17 +114,6 @@ void VehicleSet::release(std::uint32_t index) {
 
 void VehicleSet::destroy(VehicleId id) {
     if (find(id)) release(id.index);
-}
-
-VehicleRecord* VehicleSet::find(VehicleId id) const {
-    return id.world == serial_ ? slots_.find(id.index, id.generation) : nullptr;
-}
-
-VehicleSet* VehicleSet::setOf(VehicleId id) { return sets().find(id.world); }
-
-VehicleRecord* VehicleSet::resolve(VehicleId id) {
-    VehicleSet* set = setOf(id);
-    return set ? set->find(id) : nullptr;
 }
 
 void VehicleSet::chassisLeaving(const Body& chassis) {
@@ -171,20 +153,24 @@ void VehicleSet::reset(VehicleRecord& r, const Vec3& position, const Quat& rotat
 }
 
 void VehicleSet::takeWheelStates(VehicleRecord& r) {
-    const btRaycastVehicle& v = *r.vehicle;
+    const btRaycastVehicle& v = *r.vehicle;  // its wheels read directly: this runs every step
     const btTransform& chassisPose = r.chassis->rb->getWorldTransform();
     const Vec3 origin = toVec(chassisPose.getOrigin());
     const Quat turn = toQuat(chassisPose.getRotation());
     for (int i = 0; i < v.getNumWheels() && std::size_t(i) < r.wheels.size(); ++i) {
-        const btWheelInfo& w = v.getWheelInfo(i);
+        const btWheelInfo& w = v.m_wheelInfo[i];
         const btWheelInfo::RaycastInfo& ray = w.m_raycastInfo;
         WheelState& s = r.wheels[std::size_t(i)];
+        VehicleRecord::Turns& t = r.turns[std::size_t(i)];
+        if (w.m_steering != t.steering) {
+            t.steering = w.m_steering;
+            t.steer = glm::angleAxis(t.steering, -toVec(w.m_wheelDirectionCS));
+        }
         // Spun about the axle, then steered about the suspension: the order the vehicle turns it in.
         s.localPosition = toVec(w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * ray.m_suspensionLength);
-        s.localRotation = glm::angleAxis(float(w.m_steering), -toVec(w.m_wheelDirectionCS)) *
-                          glm::angleAxis(float(-w.m_rotation), toVec(w.m_wheelAxleCS)) * r.wheelFrames[std::size_t(i)];
+        s.localRotation = t.steer * glm::angleAxis(float(-w.m_rotation), toVec(w.m_wheelAxleCS)) * t.frame;
         s.position = origin + turn * s.localPosition;
-        s.rotation = glm::normalize(turn * s.localRotation);
+        s.rotation = turn * s.localRotation;
         s.steering = w.m_steering;
         s.spin = w.m_rotation;
 
