@@ -10,6 +10,7 @@
 //       f.field("mytime", mytime);            // float
 //       f.slot("instance", instance);         // static instance slot: printed, never bound
 //   }
+#include <array>
 #include <concepts>
 #include <functional>
 #include <span>
@@ -111,6 +112,10 @@ public:
     }
     template <class T, std::size_t N>
     void field(const char* name, T (&v)[N]) {
+        fixedArray(name, N, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
+    }
+    template <class T, std::size_t N>
+    void field(const char* name, std::array<T, N>& v) {
         fixedArray(name, N, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
     }
     template <class T>

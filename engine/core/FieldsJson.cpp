@@ -187,11 +187,15 @@ private:
     std::vector<Node*> stack_;
 };
 
-Node displayTree(Behaviour& b) {
+Node displayTree(const std::function<void(Fields&)>& describe) {
     Node root{Node::Rec, {}, {}, {}};
     DisplayWriter w(root);
-    b.describe(w);
+    describe(w);
     return root;
+}
+
+Node displayTree(Behaviour& b) {
+    return displayTree([&b](Fields& f) { b.describe(f); });
 }
 
 // Walks "a.b[2][0].c" down the tree.
@@ -254,7 +258,11 @@ bool fieldDisplay(Behaviour& behaviour, std::string_view path, std::string& out)
 }
 
 std::vector<std::pair<std::string, std::string>> allFieldsDisplay(Behaviour& behaviour) {
-    Node root = displayTree(behaviour);
+    return allFieldsDisplay([&behaviour](Fields& f) { behaviour.describe(f); });
+}
+
+std::vector<std::pair<std::string, std::string>> allFieldsDisplay(const std::function<void(Fields&)>& describe) {
+    Node root = displayTree(describe);
     std::vector<std::pair<std::string, std::string>> out;
     for (std::size_t i = 0; i < root.children.size(); ++i) out.emplace_back(root.names[i], render(root.children[i]));
     return out;

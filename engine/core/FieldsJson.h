@@ -43,6 +43,7 @@ nlohmann::json fieldsToJson(const std::function<void(Fields&)>& describe);
 bool fieldDisplay(Behaviour& behaviour, std::string_view path, std::string& out);
 // Every top-level field (static slots included) with its display text, in declaration order.
 std::vector<std::pair<std::string, std::string>> allFieldsDisplay(Behaviour& behaviour);
+std::vector<std::pair<std::string, std::string>> allFieldsDisplay(const std::function<void(Fields&)>& describe);
 
 // The shortest plain decimal text that reads back as the same float ("0.1", "90", "-2.5").
 std::string formatFloat(float v);
