@@ -3,9 +3,13 @@
 //
 //   { "minLaunches": 3, "minCustomEvents": 0, "minHours": 24,
 //     "title": "...", "message": "...", "rate": "Rate now", "later": "Later", "never": "No, thanks" }
+// The file is read through the record's field list (components/common/SettingsFile.h): a bad entry
+// is reported and the rest used.
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "components/common/SettingsFile.h"
 
 namespace sd::rating {
 
@@ -18,10 +22,21 @@ struct RatingConfig {
     std::string rate = "Rate now";
     std::string later = "Later";
     std::string never = "No, thanks";
+
+    void describe(sd::Fields& f) {
+        f.field("minLaunches", minLaunches, kCountRule);
+        f.field("minCustomEvents", minCustomEvents, kCountRule);
+        f.field("minHours", minHours, sd::NumberRule{0});
+        f.field("title", title);
+        f.field("message", message);
+        f.field("rate", rate);
+        f.field("later", later);
+        f.field("never", never);
+    }
+    static constexpr sd::NumberRule kCountRule{0, 1000000};
 };
 
-// False with `error` naming the field; unknown keys are errors too.
-bool parseRatingConfig(std::string_view text, RatingConfig& out, std::string& error);
-bool loadRatingConfig(const std::filesystem::path& file, RatingConfig& out, std::string& error);
+sd::comp::SettingsReport parseRatingConfig(std::string_view text, const std::string& label, RatingConfig& out);
+sd::comp::SettingsReport loadRatingConfig(const std::filesystem::path& file, RatingConfig& out);
 
 }  // namespace sd::rating

@@ -41,9 +41,26 @@ std::string formatFloat(float v) {
     return out;
 }
 
+std::string formatDouble(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(std::int64_t(v));
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
 namespace {
 
 using Json = nlohmann::json;
+
+// The word the rule gives for `v`, or null.
+const char* wordFor(double v, const NumberRule& rule) {
+    for (const NumberWord& w : rule.words)
+        if (w.value == v) return w.word;
+    return nullptr;
+}
+
 
 // --- JSON form ----------------------------------------------------------------------------------
 
@@ -65,6 +82,11 @@ public:
         put(name, std::move(keys));
     }
     void enumeration(const char* name, int& v, std::span<const char* const>) override { put(name, v); }
+    void number(const char* name, double& v, const NumberRule& rule) override {
+        if (const char* word = wordFor(v, rule)) put(name, word);
+        else if (rule.whole) put(name, std::int64_t(v));
+        else put(name, v);
+    }
     void reference(const char* name, ObjectRef& v, RefKind, const char*) override {
         ObjectId id = v.id();
         put(name, id.isNull() ? Json() : Json{{"ref", Json::array({id.pool, id.index, id.generation})}});
@@ -151,6 +173,10 @@ public:
     }
     void enumeration(const char* name, int& v, std::span<const char* const> names) override {
         leaf(name, v >= 0 && std::size_t(v) < names.size() ? std::string(names[std::size_t(v)]) : std::to_string(v));
+    }
+    void number(const char* name, double& v, const NumberRule& rule) override {
+        const char* word = wordFor(v, rule);
+        leaf(name, word ? std::string(word) : formatDouble(v));
     }
     void reference(const char* name, ObjectRef& v, RefKind kind, const char*) override {
         if (kind == RefKind::Text) {

@@ -47,5 +47,7 @@ std::vector<std::pair<std::string, std::string>> allFieldsDisplay(const std::fun
 
 // The shortest plain decimal text that reads back as the same float ("0.1", "90", "-2.5").
 std::string formatFloat(float v);
+// The same for a double; whole numbers as integers ("1000000000", "0.5").
+std::string formatDouble(double v);
 
 }  // namespace sd

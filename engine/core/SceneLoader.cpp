@@ -39,7 +39,6 @@ struct ParseFailure {
 
 constexpr int kMaxPrefabDepth = 16;
 constexpr int kMaxIncludeDepth = 32;
-constexpr int kMaxJsonDepth = 64;  // scene data is shallow; this keeps every walk of it far from the stack's end
 
 // The keys of an object's engine components: the table's, and the mesh's recipe.
 bool isComponentKey(std::string_view key) { return key == "mesh" || findComponentType(key); }
@@ -50,44 +49,9 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",     "name",       
 // A JSON text, with duplicate keys refused (a pasted block must not silently replace another) and
 // syntax errors given with line and column.
 Json parseJson(std::string_view text, const std::string& file) {
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    Json::parser_callback_t cb = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth > kMaxJsonDepth) fail(file, "", "", "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
-        switch (event) {
-            case Json::parse_event_t::object_start: keys.emplace_back(); break;
-            case Json::parse_event_t::object_end:
-                if (!keys.empty()) keys.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-                    duplicate = parsed.get<std::string>();
-                break;
-            default: break;
-        }
-        return true;
-    };
     Json j;
-    try {
-        j = Json::parse(text.begin(), text.end(), cb, true, false);
-    } catch (const Json::parse_error& e) {
-        std::size_t line = 1, column = 1;
-        const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        std::size_t colon = what.find(": ", what.find("column"));
-        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        fail(file, "", "",
-             "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail);
-    }
-    if (!duplicate.empty()) fail(file, "", "", "malformed JSON: the key \"" + duplicate + "\" appears twice in one object");
+    std::string error;
+    if (!loader::parseJsonText(text, j, error)) fail(file, "", "", error);
     return j;
 }
 

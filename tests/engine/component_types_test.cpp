@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
@@ -29,6 +30,7 @@ public:
     void enumeration(const char*, int& v, std::span<const char* const> names) override {
         v = (v + 1) % int(names.size());
     }
+    void number(const char*, double& v, const NumberRule&) override { v += 1; }
     void reference(const char*, ObjectRef&, RefKind, const char*) override {}
     void array(const char*, std::size_t size, const std::function<void(std::size_t)>& resize,
                const std::function<void(Fields&, std::size_t)>& element) override {
@@ -109,6 +111,71 @@ TEST(ComponentTypes, CopiesCarrySettingsNotEngineState) {
     EXPECT_FALSE(copy.audio()->isPlaying());
     copy.audio()->playOneShot(AudioClip{"sounds/click.wav"});
     EXPECT_TRUE(engine.journal().contains("sound sounds/click.wav")) << "the copy's source is attached to the engine";
+}
+
+// A number field that takes words for some values ("never" for infinity) reads them, prints them
+// and copies them: the copy goes through the printed form, where infinity has no number.
+constexpr NumberWord kWaitWords[] = {{"now", 0}, {"never", std::numeric_limits<double>::infinity()}};
+class DelayProbe : public Behaviour {
+    SD_BEHAVIOUR(DelayProbe)
+public:
+    double after = 1;
+    int tries = 1;
+    void describe(Fields& f) override {
+        f.field("after", after, NumberRule{0, std::numeric_limits<double>::infinity(), false, kWaitWords});
+        f.field("tries", tries, NumberRule{1, 9});
+    }
+};
+SD_REGISTER_BEHAVIOUR(DelayProbe);
+
+TEST(NumberFields, WordsAndRangesReadPrintAndCopy) {
+    struct Case {
+        const char* data;
+        const char* shown;
+        double after;
+    };
+    const Case cases[] = {
+        {R"("after": "never")", "never", std::numeric_limits<double>::infinity()},
+        {R"("after": "now")", "now", 0},
+        {R"("after": 2.5)", "2.5", 2.5},
+        {R"("after": 30)", "30", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        Engine engine;
+        SceneError error;
+        ASSERT_TRUE(engine.loadSceneText(std::string(R"({ "objects": [ { "name": "W", "behaviours": [ { "class": "DelayProbe",
+            "fields": { )") + c.data + R"(, "tries": 9 } } ] } ] })", &error)) << error.describe();
+        DelayProbe* w = engine.findByName("W")->get<DelayProbe>();
+        EXPECT_EQ(w->after, c.after);
+        std::string shown;
+        ASSERT_TRUE(fieldDisplay(*w, "after", shown));
+        EXPECT_EQ(shown, c.shown);
+        DelayProbe* copy = engine.instantiate(w->object()).get<DelayProbe>();
+        EXPECT_EQ(copy->after, c.after);
+        EXPECT_EQ(copy->tries, 9);
+    }
+    struct Bad {
+        const char* data;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {R"("after": "later")", "expects \"now\", \"never\" or a number, 0 or more"},
+        {R"("after": -1)", "expects \"now\", \"never\" or a number, 0 or more"},
+        {R"("tries": 10)", "expects an integer from 1 to 9"},
+        {R"("tries": 1.5)", "expects an integer from 1 to 9, got a fractional number"},
+        {R"("tries": "two")", "expects an integer from 1 to 9, got a string"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.data);
+        Engine engine;
+        SceneError error;
+        EXPECT_FALSE(engine.loadSceneText(std::string(R"({ "objects": [ { "id": "w", "behaviours": [ { "class": "DelayProbe",
+            "fields": { )") + b.data + " } } ] } ] }", &error, "bad.json"));
+        EXPECT_EQ(error.describe().substr(error.describe().find(": ") + 2),
+                  std::string("object 'w': field 'behaviours[0].fields.") +
+                      std::string(b.data).substr(1, std::string(b.data).find('"', 1) - 1) + "': " + b.message);
+    }
 }
 
 }  // namespace
