@@ -16,7 +16,7 @@ constexpr const char* kConfigFile = "config/rating.json";
 
 RatingConfig configFromFile(sd::Engine& engine) {
     RatingConfig c;
-    const sd::comp::SettingsReport report = loadRatingConfig(engine.contentDir() / kConfigFile, c);
+    const sd::comp::SettingsReport report = sd::comp::readSettingsFile(engine.contentDir() / kConfigFile, c);
     report.log(engine.log(), "rating", "the rate pop-up is off");
     if (!report.readable()) c.minLaunches = 1 << 30;  // never met
     return c;

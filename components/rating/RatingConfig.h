@@ -3,11 +3,9 @@
 //
 //   { "minLaunches": 3, "minCustomEvents": 0, "minHours": 24,
 //     "title": "...", "message": "...", "rate": "Rate now", "later": "Later", "never": "No, thanks" }
-// The file is read through the record's field list (components/common/SettingsFile.h): a bad entry
-// is reported and the rest used.
-#include <filesystem>
+// The file is read through the record's field list (components/common/SettingsFile.h's
+// readSettingsFile): a bad entry is reported and the rest used.
 #include <string>
-#include <string_view>
 
 #include "components/common/SettingsFile.h"
 
@@ -35,8 +33,5 @@ struct RatingConfig {
     }
     static constexpr sd::NumberRule kCountRule{0, 1000000};
 };
-
-sd::comp::SettingsReport parseRatingConfig(std::string_view text, const std::string& label, RatingConfig& out);
-sd::comp::SettingsReport loadRatingConfig(const std::filesystem::path& file, RatingConfig& out);
 
 }  // namespace sd::rating
