@@ -46,12 +46,7 @@ const std::vector<std::unique_ptr<AdNetwork>>& AdMediation::listOf(AdKind kind) 
 void AdMediation::initialise() {
     if (initialised_) return;
     AdsConfig config;
-    std::string error;
-    const auto file = engine_.contentDir() / kConfigFile;
-    if (!loadAdsConfig(file, config, error)) {
-        engine_.log().error("ads: " + error + "; no ad networks configured");
-        config = AdsConfig{};
-    }
+    loadAdsConfig(engine_.contentDir() / kConfigFile, config).log(engine_.log(), "ads", "no ad networks configured");
     initialise(config);
 }
 

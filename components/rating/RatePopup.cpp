@@ -16,11 +16,9 @@ constexpr const char* kConfigFile = "config/rating.json";
 
 RatingConfig configFromFile(sd::Engine& engine) {
     RatingConfig c;
-    std::string error;
-    if (!loadRatingConfig(engine.contentDir() / kConfigFile, c, error)) {
-        engine.log().error("rating: " + error + "; the rate pop-up is off");
-        c.minLaunches = 1 << 30;  // never met
-    }
+    const sd::comp::SettingsReport report = sd::comp::readSettingsFile(engine.contentDir() / kConfigFile, c);
+    report.log(engine.log(), "rating", "the rate pop-up is off");
+    if (!report.readable()) c.minLaunches = 1 << 30;  // never met
     return c;
 }
 

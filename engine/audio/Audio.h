@@ -34,14 +34,30 @@ protected:
     bool paused_ = false;
 };
 
-class AudioSource {
-public:
+// What scene data sets on an audio source, apart from its playing state. describe() is its field list
+// (see engine/core/Fields.h; a template, so this header needs no Fields.h): scene files, copies of
+// objects and the inspector all go through it, so a new setting is one member and one line here.
+struct AudioSourceSettings {
     AudioClip clip;
     float volume = 1;
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("clip", clip);
+        f.field("volume", volume);
+        f.field("pitch", pitch);
+        f.field("loop", loop);
+        f.field("playOnAwake", playOnAwake);
+        f.field("mute", mute);
+    }
+};
+
+class AudioSource : public AudioSourceSettings {
+public:
 
     // Plays `c` once on this source (journal: "sound NAME"), whatever the source's own clip.
     void playOneShot(const AudioClip& c, float volumeScale = 1.0f);

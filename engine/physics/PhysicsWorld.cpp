@@ -969,15 +969,11 @@ int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 
 // RigidBody ---------------------------------------------------------------------------------------
 
-RigidBody::RigidBody(const RigidBody& other) { *this = other; }
+RigidBody::RigidBody(const RigidBody& other) : RigidBodySettings() { *this = other; }
 
 RigidBody& RigidBody::operator=(const RigidBody& other) {
     if (this == &other) return *this;
-    mass = other.mass;
-    isKinematic = other.isKinematic;
-    useGravity = other.useGravity;
-    drag = other.drag;
-    angularDrag = other.angularDrag;
+    RigidBodySettings::operator=(other);
     if (const Body* b = bodyOf(other)) {
         pendingVelocity_ = toVec(b->rb->getLinearVelocity());
         pendingAngular_ = toVec(b->rb->getAngularVelocity());

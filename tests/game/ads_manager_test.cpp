@@ -31,7 +31,7 @@ struct AdsWorld {
         c.debug = debug;
         auto entry = [&](AdKind k, const char* n) {
             const bool on = ready.count(std::string(sd::ads::adKindName(k)) + " " + n) > 0;
-            return sd::ads::NetworkEntry{n, {on ? sd::ads::Readiness::Mode::Always : sd::ads::Readiness::Mode::Never, 0}};
+            return sd::ads::NetworkEntry{n, on ? sd::ads::kReadyAlways : sd::ads::kReadyNever};
         };
         for (const char* n : kInterstitials) c.interstitial.push_back(entry(AdKind::Interstitial, n));
         for (const char* n : kInterstitials) c.rewarded.push_back(entry(AdKind::Rewarded, n));
@@ -191,7 +191,7 @@ TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
 TEST(AdsManager, ShortListIsAWarningNotACrash) {
     sd::Engine e;
     sd::ads::AdsConfig c;
-    c.interstitial.push_back({"AdMob", {sd::ads::Readiness::Mode::Never, 0}});
+    c.interstitial.push_back({"AdMob", sd::ads::kReadyNever});
     e.service<AdMediation>().initialise(c);
     ASSERT_TRUE(e.loadSceneText(R"({"scene": "T", "objects": [{"name": "AdsManager", "behaviours": [{"class": "AdsManager"}]}]})"));
     AdsManager::Instance->ShowFacebook_Applovin();
