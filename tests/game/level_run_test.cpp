@@ -102,8 +102,10 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
         double notBefore, by;  // seconds after the entry
         int timeStored, earning;
     };
+    // A finish reached in time is a finish: the clock running out during the 7 s that follow
+    // neither ends the run nor leaves less than 0 s to store.
     const Row rows[] = {{"Finish", 20.5f, "LevelComplete", 6.9, 7.1, 13, 150},
-                        {"Finish", 5.0f, "TimeUp", 4.9, 5.1, 0, 0},
+                        {"Finish", 3.0f, "LevelComplete", 6.9, 7.1, 0, 150},
                         {"FailZone", 20.0f, "Crash", 2.9, 3.1, 0, 0},
                         {"CrashZone", 20.0f, "Crash", 0, kFrame, 0, 0}};
     for (const Row& row : rows) {
@@ -118,6 +120,9 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
         s.hud().mytime = row.timeLeft;
         s.placeCar(*zone);
         const double took = s.runUntilOutcome(10);
+        if (std::string(row.zone) == "Finish" && row.timeLeft < 7) {
+            EXPECT_EQ(text(s.engine, "TimerText"), "0Sec") << "the clock reads below 0 after the finish";
+        }
         EXPECT_GE(took, row.notBefore);
         EXPECT_LE(took, row.by);
         EXPECT_EQ(s.outcome(), row.outcome);
