@@ -92,11 +92,17 @@ void FinalGameOver::playCrashSound() { play(CrashClip); }
 void FinalGameOver::playCompleteSound() { play(levelCompleteClip); }
 void FinalGameOver::playclickSound() { play(click); }
 
+bool FinalGameOver::fromFreeRoam() {
+    return prefs().getInt(keys::modeSelect) == keys::modeSelectFreeMode && scenes().previousName() == scenes::FreeMode;
+}
+
 void FinalGameOver::Restart() {
     playclickSound();
     if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
     show(loading);
-    after(sd::Clock::Game, kWait, [this] { scenes().load(scenes::GamePlay); }, "Wait");
+    // The same drive again: free roam after a free-roam drive, else the same level.
+    const char* again = fromFreeRoam() ? scenes::FreeMode : scenes::GamePlay;
+    after(sd::Clock::Game, kWait, [this, again] { scenes().load(again); }, "Wait");
 }
 
 void FinalGameOver::mainMenu() {

@@ -126,7 +126,7 @@ void Levelselection::LoadLevel(const std::string& levelName) {
 
 void Levelselection::levelSelect() {
     playClickSound();
-    prefs().setInt(keys::modeSelect, 1);
+    prefs().setInt(keys::modeSelect, keys::modeSelectLevels);
     show(levelSelectionPanel);
     hide(modeSelect);
 }
@@ -134,7 +134,7 @@ void Levelselection::levelSelect() {
 void Levelselection::freemode() {
     playClickSound();
     if (AdsManager::Instance) AdsManager::Instance->ShowFacebook_Applovin();
-    prefs().setInt(keys::modeSelect, 2);
+    prefs().setInt(keys::modeSelect, keys::modeSelectFreeMode);
     show(loading);
     after(sd::Clock::Game, kFreeModeWait, [this] {
         hide(levelSelectionPanel);
