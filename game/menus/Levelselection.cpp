@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/menus/MenuLinks.h"
@@ -173,7 +174,7 @@ void Levelselection::no() {
 
 void Levelselection::unlocklevelbutton() {
     playClickSound();
-    prefs().setInt(keys::UnlockedLevel, prefs().getInt(keys::UnlockedLevel) + 1);
+    prefs().setInt(keys::UnlockedLevel, sd::math::addSaturated(prefs().getInt(keys::UnlockedLevel), 1));
     prefs().setInt(keys::unlockleveladd, 1);
     unlockLevelNum = prefs().getInt(keys::UnlockedLevel);
     unlockLevels(unlockLevelNum);
