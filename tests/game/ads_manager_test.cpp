@@ -2,6 +2,7 @@
 // the close callback and the single instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "components/ads/AdMediation.h"
@@ -164,6 +165,32 @@ TEST(AdsManager, AnAdStaysAboveTheInterfaceOfTheSceneLoadedUnderIt) {
     ASSERT_TRUE(w.mediation().close());
     w.engine.frame(1.0f / 60);
     EXPECT_EQ(sd::uiTargetAt(w.engine, sd::Vec2(400, 300)), ok);
+}
+
+// A full-screen ad covers the banner: it is drawn over it, and a click on the banner's strip reaches
+// the ad until it closes; the banner is still there afterwards.
+TEST(AdsManager, AFullScreenAdCoversTheBanner) {
+    for (const bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded video" : "interstitial");
+        AdsWorld w({"banner AdMob", "interstitial AdMob", "rewarded AdMob"});
+        w.ads().ShowBannerAdmob();
+        if (rewarded) w.ads().ShowRewardedVideo();
+        else w.ads().ShowAdmob_Vantor();
+        sd::SceneObject* banner = w.engine.findByName("Ad Banner");
+        sd::SceneObject* overlay = w.engine.findByName("Ad Overlay");
+        ASSERT_TRUE(banner && banner->activeInHierarchy() && overlay && overlay->activeInHierarchy());
+        const std::vector<sd::UiElement> drawn = sd::layoutUi(w.engine, sd::uiCanvasOf(w.engine));
+        auto order = [&](const sd::SceneObject* o) {
+            return std::find_if(drawn.begin(), drawn.end(), [&](const sd::UiElement& e) { return e.object == o; }) - drawn.begin();
+        };
+        EXPECT_LT(order(banner), order(overlay)) << "the banner is drawn over the ad";
+        const sd::Vec2 onTheStrip(400, sd::uiCanvasOf(w.engine).y - 20);
+        EXPECT_EQ(sd::uiTargetAt(w.engine, onTheStrip), overlay);
+        ASSERT_TRUE(w.mediation().close());
+        w.engine.frame(1.0f / 60);
+        EXPECT_TRUE(banner->activeInHierarchy());
+        EXPECT_NE(sd::uiTargetAt(w.engine, onTheStrip), overlay);
+    }
 }
 
 TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
