@@ -208,6 +208,7 @@ void AdMediation::showFullScreen(AdNetwork& network, std::function<void(const st
     if (sd::SceneObject* b = watchButton_.get()) b->setActive(rewarded);
     if (sd::SceneObject* b = skipButton_.get()) b->setActive(rewarded);
     if (sd::SceneObject* o = overlay_.get()) o->setActive(true);
+    engine_.setSuspended(true);  // the game waits behind a full-screen ad
     diagnostic(network.name() + (rewarded ? " rewarded video shown" : " interstitial shown"));
 }
 
@@ -242,6 +243,7 @@ void AdMediation::finish(bool rewardEarned) {
     screen_ = Screen::None;
     screenNetwork_.clear();
     if (sd::SceneObject* o = overlay_.get()) o->setActive(false);
+    engine_.setSuspended(false);
     if (closed) later([closed = std::move(closed), network] { closed(network); });
     if (completed) later([completed = std::move(completed), rewardEarned] { completed(rewardEarned); });
 }

@@ -133,6 +133,34 @@ TEST(AdsManager, RewardedVideoCreditsOneHundredOnceForAFullViewOnly) {
     }
 }
 
+// The game waits behind a full-screen ad, whichever way it ends; a banner does not stop it.
+TEST(AdsManager, TheGameIsSuspendedWhileAFullScreenAdIsUp) {
+    struct Case {
+        const char* show;
+        bool (AdMediation::*answer)();
+    } cases[] = {
+        {"ShowAdmob_Vantor", &AdMediation::close},
+        {"ShowRewardedVideo", &AdMediation::watchToEnd},
+        {"ShowRewardedVideo", &AdMediation::closeEarly},
+        {"ShowRewardedVideo", &AdMediation::close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show);
+        AdsWorld w({"interstitial AdMob", "rewarded AdMob", "banner AdMob"});
+        w.ads().ShowBannerAdmob();
+        EXPECT_FALSE(w.engine.suspended());
+        std::string error;
+        ASSERT_TRUE(w.engine.registry().call(w.ads(), c.show, nullptr, error)) << error;
+        EXPECT_TRUE(w.engine.suspended());
+        const double gameTime = w.engine.time().timeExact();
+        for (int i = 0; i < 30; ++i) w.engine.frame(1.0f / 60);
+        EXPECT_EQ(w.engine.time().timeExact(), gameTime);
+        ASSERT_TRUE((w.mediation().*c.answer)());
+        EXPECT_FALSE(w.engine.suspended());
+        EXPECT_FALSE(w.engine.audio().held());
+    }
+}
+
 TEST(AdsManager, FullScreenAdBlocksAnotherUntilClosed) {
     AdsWorld w({"interstitial AdMob", "rewarded AdMob"});
     w.ads().ShowAdmob_Vantor();

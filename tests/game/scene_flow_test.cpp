@@ -49,6 +49,7 @@ Taken callAndFollow(sd::Engine& e, const std::string& handler, const char* arg =
     std::string error;
     const std::string argText = arg ? arg : "";
     EXPECT_TRUE(e.registry().call(*b, method, arg ? &argText : nullptr, error)) << error;
+    e.service<sd::ads::AdMediation>().close();  // the player closes the ad at once: the game waits behind it
     for (int i = 0; i < 300 && taken.loadedAt < 0; ++i) {
         for (const std::string& line : e.journal().takeNew()) {
             if (!isStep(line)) continue;
@@ -157,6 +158,7 @@ TEST(SceneFlow, NextLeavesTheResultsOnlyBeforeTheLastLevel) {
         e.journal().takeNew();
         std::string error;
         ASSERT_TRUE(e.registry().call(*b, "Next", nullptr, error)) << error;
+        EXPECT_TRUE(e.service<sd::ads::AdMediation>().close());
         for (int i = 0; i < 180; ++i) e.frame(kFrame);
         const std::vector<std::string> lines = e.journal().takeNew();
         const bool loaded = std::find(lines.begin(), lines.end(), "load GamePlay async") != lines.end();
