@@ -144,6 +144,29 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
     }
 }
 
+// Frozen at the finish, the car stays where it stopped and reports no speed from the first frame
+// (it read thousands of metres a second, from where it had started the run).
+TEST(LevelOutcome, TheCarFrozenAtTheFinishStaysPutAtRest) {
+    LevelScene s;
+    ASSERT_TRUE(s.ok);
+    s.hud().OnclickInfo();
+    s.run(4.5);
+    sd::SceneObject* finish = s.part("Finish");
+    ASSERT_NE(finish, nullptr);
+    finish->setActive(true);
+    s.placeCar(*finish, 15);
+    s.engine.frame(kFrame);
+    s.car().rigidBody()->setVelocity({0, 0, 12});  // rolling in: physics, not code, brings it there
+    for (int i = 0; i < 120 && !s.car().rigidBody()->isKinematic; ++i) s.engine.frame(kFrame);
+    ASSERT_TRUE(s.car().rigidBody()->isKinematic);
+    const sd::Vec3 at = s.car().transform().position();
+    for (int i = 0; i < 6; ++i) {
+        s.engine.frame(1.0f / 60);  // the speed read between the fixed steps, too
+        EXPECT_LT(glm::length(s.car().rigidBody()->velocity()), 1e-3f) << "frame " << i;
+        EXPECT_LT(glm::length(s.car().transform().position() - at), 1e-4f) << "frame " << i;
+    }
+}
+
 // Level 4 has three checkpoints: each entry hides it, shows the next (then the finish), adds 30 s
 // to the clock and 10 to the score, and the sound plays.
 TEST(LevelCheckpoints, EachCheckpointShowsTheNextAddsThirtySecondsAndTenScore) {
