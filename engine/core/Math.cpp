@@ -8,15 +8,6 @@
 namespace sd::math {
 
 float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-namespace {
-int saturate(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-}  // namespace
-
-int addSaturated(int a, int b) { return saturate(std::int64_t(a) + b); }
-int subtractSaturated(int a, int b) { return saturate(std::int64_t(a) - b); }
 float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
@@ -176,5 +167,14 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
     if (f == Vec3(0) || t == Vec3(0)) return identity();
     return glm::normalize(glm::rotation(f, t));
 }
+
+namespace {
+int saturate(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+int addSaturated(int a, int b) { return saturate(std::int64_t(a) + b); }
+int subtractSaturated(int a, int b) { return saturate(std::int64_t(a) - b); }
 
 }  // namespace sd::math
