@@ -5,6 +5,7 @@
 
 #include "components/rating/RatePopupPanel.h"
 #include "components/rating/StoreLinks.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiLayout.h"
 
@@ -42,7 +43,7 @@ std::int64_t RatePopup::now() const {
 
 void RatePopup::countLaunch() {
     sd::Prefs& p = engine_.prefs();
-    p.setInt(kLaunchesKey, p.getInt(kLaunchesKey) + 1);
+    p.setInt(kLaunchesKey, sd::math::addSaturated(p.getInt(kLaunchesKey), 1));
     if (p.getString(kFirstLaunchKey).empty()) p.setString(kFirstLaunchKey, std::to_string(now()));
 }
 
@@ -70,7 +71,7 @@ void RatePopup::ShowRatePopup(std::function<void(RateChoice)> closed) {
 
 void RatePopup::IncreaseCustomEvents() {
     sd::Prefs& p = engine_.prefs();
-    p.setInt(kCustomEventsKey, p.getInt(kCustomEventsKey) + 1);
+    p.setInt(kCustomEventsKey, sd::math::addSaturated(p.getInt(kCustomEventsKey), 1));
 }
 
 void RatePopup::choose(RateChoice choice) {

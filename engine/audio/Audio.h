@@ -27,11 +27,27 @@ public:
     virtual void stopLoop(int voice) {}
     // The global audio pause: while on, nothing is heard; one-shots requested meanwhile are held and
     // heard when it lifts.
-    virtual void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused) {
+        paused_ = paused;
+        hold(held());
+    }
     bool paused() const { return paused_; }
+    // While the game is suspended (Engine::setSuspended) nothing is heard either; the game's own
+    // pause is left as it stands.
+    void setSuspended(bool suspended) {
+        suspended_ = suspended;
+        hold(held());
+    }
+    bool suspended() const { return suspended_; }
+    bool held() const { return paused_ || suspended_; }
 
 protected:
+    // The device's side: hold every sound, or let them be heard again.
+    virtual void hold(bool) {}
+
+private:
     bool paused_ = false;
+    bool suspended_ = false;
 };
 
 // What scene data sets on an audio source, apart from its playing state. describe() is its field list
