@@ -123,6 +123,21 @@ TEST_F(MixerDeviceTest, OneShotsPlayAtOnceOrWhenThePauseLifts) {
     Mix_HaltChannel(-1);
 }
 
+// Behind a full-screen ad nothing is heard, whatever the game's own pause does meanwhile; a sound
+// asked for then is held until both have lifted.
+TEST_F(MixerDeviceTest, TheSuspensionHoldsEverySoundUntilItLifts) {
+    device->setSuspended(true);
+    device->playOneShot({"sounds/click.wav"}, 1, nullptr);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "heard behind the ad";
+    device->setPaused(true);
+    device->setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "the game's resume let it be heard behind the ad";
+    device->setSuspended(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    Mix_HaltChannel(-1);
+}
+
 TEST_F(MixerDeviceTest, LoopsStartRetuneAndStop) {
     const int voice = device->startLoop({"sounds/engine.wav"}, 0.5f, 1.0f);
     EXPECT_GT(voice, 0);
