@@ -118,7 +118,7 @@ float VehicleSound::gearRevs(float s) {
     while (gear_ < n && s > edge(gear_)) ++gear_;
     while (gear_ > 1 && s < 0.9f * edge(gear_ - 1)) --gear_;  // below the gear's bottom, with a margin: no hunting
     const float k = n == 1 ? 1.0f : float(gear_ - 1) / float(n - 1);
-    const float bottom = gear_ == 1 ? 0.05f : 0.3f + 0.25f * k;
+    const float bottom = gear_ == 1 ? 0.0f : 0.3f + 0.25f * k;
     const float top = 0.75f + 0.25f * k;
     return bottom + (top - bottom) * clamp01((s - edge(gear_ - 1)) / (edge(gear_) - edge(gear_ - 1)));
 }
@@ -138,7 +138,7 @@ void VehicleSound::update() {
             const bool grounded = r.wheelsOnGround > 0;
             if (r.forwardSpeed < -0.5f) {
                 gear_ = -1;
-                revsTarget = 0.05f + 0.6f * clamp01(-r.forwardSpeed / r.reverseTopSpeed);
+                revsTarget = 0.6f * clamp01(-r.forwardSpeed / r.reverseTopSpeed);
             } else {
                 revsTarget = gearRevs(r.forwardSpeed / r.topSpeed);
             }
@@ -165,7 +165,8 @@ void VehicleSound::update() {
     revs_ = approach(revs_, revsTarget, dt, 0.10f, 0.16f);
     engineLevel_ = approach(engineLevel_, volume * std::min(1.0f, engineTarget), dt, 0.08f, 0.12f);
     squealLevel_ = approach(squealLevel_, volume * squealTarget, dt, 0.05f, 0.12f);
-    windLevel_ = approach(windLevel_, volume * windTarget, dt, 0.25f, 0.4f);
+    // The wind dies down slowly as the car slows, but at once when it falls silent or stands still.
+    windLevel_ = approach(windLevel_, volume * windTarget, dt, 0.25f, c && running ? 0.4f : 0.12f);
     follow(engine_, engineLevel_, idlePitch + (topPitch - idlePitch) * revs_);
     follow(squeal_, squealLevel_, squealPitch);
     follow(wind_, windLevel_, windPitch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace sd::test {
 
@@ -56,21 +57,62 @@ double crossingFrequency(const Samples& s, int rate) {
     return rises > 0 ? double(rises) * rate / double(last - first) : 0.0;
 }
 
-double period(const Samples& s, int rate, double minSeconds, double maxSeconds) {
-    const long lo = std::max(1L, long(minSeconds * rate)), hi = long(maxSeconds * rate);
-    double best = -1;
-    long bestLag = 0;
-    for (long lag = lo; lag <= hi && lag < long(s.size()) / 2; ++lag) {
-        double c = 0, e0 = 0, e1 = 0;
-        for (long i = 0; i + lag < long(s.size()); ++i) {
-            c += double(s[std::size_t(i)]) * s[std::size_t(i + lag)];
-            e0 += double(s[std::size_t(i)]) * s[std::size_t(i)];
-            e1 += double(s[std::size_t(i + lag)]) * s[std::size_t(i + lag)];
-        }
-        const double r = c / std::sqrt(e0 * e1 + 1e-12);
-        if (r > best) best = r, bestLag = lag;
+namespace {
+
+void fft(std::vector<std::complex<double>>& a) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
     }
-    return double(bestLag) / rate;
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / double(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+double spectralCentroid(const Samples& s, int rate, double maxHz) {
+    constexpr std::size_t kN = 8192;
+    double weighted = 0, total = 0;
+    for (std::size_t at = 0; at + kN <= s.size(); at += kN / 2) {
+        std::vector<std::complex<double>> a(kN);
+        for (std::size_t i = 0; i < kN; ++i) a[i] = s[at + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / kN));
+        fft(a);
+        for (std::size_t b = 1; b < kN / 2 && double(b) * rate / kN <= maxHz; ++b) {
+            const double p = std::norm(a[b]);
+            weighted += p * double(b) * rate / kN;
+            total += p;
+        }
+    }
+    return total > 0 ? weighted / total : 0.0;
+}
+
+double period(const Samples& s, int rate, double minSeconds, double maxSeconds) {
+    std::size_t n = 1;
+    while (n < 2 * s.size()) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < s.size(); ++i) a[i] = s[i];
+    fft(a);
+    for (auto& v : a) v = std::conj(v * std::conj(v));  // the power spectrum (conjugated: a second forward pass inverts)
+    fft(a);
+    const double zero = a[0].real();
+    if (zero <= 0) return 0;
+    auto r = [&](long lag) { return a[std::size_t(lag)].real() / zero * double(s.size()) / double(s.size() - std::size_t(lag)); };
+    const long lo = std::max(2L, long(minSeconds * rate)), hi = std::min(long(maxSeconds * rate), long(s.size() / 2));
+    for (long lag = lo; lag < hi; ++lag)
+        if (r(lag) >= 0.5 && r(lag) >= r(lag - 1) && r(lag) >= r(lag + 1)) return double(lag) / rate;
+    return 0;
 }
 
 Samples sine(double hz, double seconds, int rate, float amplitude) {

@@ -19,9 +19,16 @@ float maxStep(const Samples& s);  // the largest change from one sample to the n
 float toneLevel(const Samples& s, int rate, double hz);
 // Frequency of a plain tone from its rising zero crossings.
 double crossingFrequency(const Samples& s, int rate);
-// The period of a periodic sound, in seconds: the lag from `minSeconds` to `maxSeconds` whose
-// autocorrelation is strongest (for a rich sound such as an engine's, where crossings mislead).
+// The period of a periodic sound, in seconds, for a rich sound such as an engine's where crossings
+// mislead: the shortest lag from `minSeconds` to `maxSeconds` at which the sound repeats closely
+// (a peak of its normalised autocorrelation of at least 0.5). An engine that fires unevenly repeats
+// most closely over its whole pattern, but nearly as closely at each firing: the firing is its pitch.
+// 0 when nothing repeats.
 double period(const Samples& s, int rate, double minSeconds, double maxSeconds);
+
+// Where the sound's energy sits: the power-weighted mean frequency of its spectrum up to `maxHz`
+// (over 8192-sample frames). Lower is deeper.
+double spectralCentroid(const Samples& s, int rate, double maxHz);
 
 // A sine of `hz` and `amplitude`, `seconds` long (a seamless loop when it holds whole cycles).
 Samples sine(double hz, double seconds, int rate, float amplitude);
