@@ -4,19 +4,10 @@
 
 namespace sd {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : clip(other.clip), volume(other.volume), pitch(other.pitch), loop(other.loop), playOnAwake(other.playOnAwake),
-      mute(other.mute) {}
-
 AudioSource& AudioSource::operator=(const AudioSource& other) {
     if (this == &other) return *this;
     stop();
-    clip = other.clip;
-    volume = other.volume;
-    pitch = other.pitch;
-    loop = other.loop;
-    playOnAwake = other.playOnAwake;
-    mute = other.mute;
+    AudioSourceSettings::operator=(other);
     return *this;
 }
 

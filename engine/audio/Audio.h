@@ -26,7 +26,7 @@ struct VoiceState {
     float volume = 1;
     float pitch = 1;
     bool loop = false;
-    bool paused = false;  // held by the global audio pause
+    bool paused = false;  // held: by the global audio pause, or while the game is suspended
 };
 
 class AudioDevice {
@@ -41,8 +41,19 @@ public:
     virtual void stopLoop(int voice) {}
     // The global audio pause: while on, nothing is heard and no voice moves on; one-shots requested
     // meanwhile are held and heard when it lifts.
-    virtual void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused) {
+        paused_ = paused;
+        hold(held());
+    }
     bool paused() const { return paused_; }
+    // While the game is suspended (Engine::setSuspended) nothing is heard either; the game's own
+    // pause is left as it stands.
+    void setSuspended(bool suspended) {
+        suspended_ = suspended;
+        hold(held());
+    }
+    bool suspended() const { return suspended_; }
+    bool held() const { return paused_ || suspended_; }
     // The end of a frame of `realSeconds`: a device without a sound card of its own (headless) moves
     // its voices on by that much.
     virtual void advance(double realSeconds) {}
@@ -53,21 +64,44 @@ public:
     unsigned serial() const { return serial_; }
 
 protected:
-    bool paused_ = false;
+    // The device's side: hold every sound, or let them be heard again.
+    virtual void hold(bool) {}
 
 private:
+    bool paused_ = false;
+    bool suspended_ = false;
     static inline unsigned lastSerial_ = 0;
     unsigned serial_;
 };
 
-class AudioSource {
-public:
+// What scene data sets on an audio source, apart from its playing state. describe() is its field list
+// (see engine/core/Fields.h; a template, so this header needs no Fields.h): scene files, copies of
+// objects and the inspector all go through it, so a new setting is one member and one line here.
+struct AudioSourceSettings {
     AudioClip clip;
     float volume = 1;
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("clip", clip);
+        f.field("volume", volume);
+        f.field("pitch", pitch);
+        f.field("loop", loop);
+        f.field("playOnAwake", playOnAwake);
+        f.field("mute", mute);
+    }
+};
+
+class AudioSource : public AudioSourceSettings {
+public:
+    AudioSource() = default;
+    AudioSource(const AudioSource& other) : AudioSourceSettings(other) {}  // the settings, not the playing voice
+    AudioSource& operator=(const AudioSource& other);
+    ~AudioSource();
 
     // Plays `c` once on this source (journal: "sound NAME"), whatever the source's own clip, at
     // `pitch` times its rate.
@@ -77,11 +111,6 @@ public:
     void play();
     void stop();
     bool isPlaying() const { return voice_ != 0 || playingOnce_; }
-
-    AudioSource() = default;
-    AudioSource(const AudioSource& other);  // the settings, not the playing voice
-    AudioSource& operator=(const AudioSource& other);
-    ~AudioSource();
 
     // Engine side.
     void attach(Engine* engine, SceneObject* owner) { engine_ = engine; owner_ = owner; }

@@ -53,10 +53,9 @@ void MixingAudioDevice::stopLoop(int voice) {
     unlock();
 }
 
-void MixingAudioDevice::setPaused(bool paused) {
+void MixingAudioDevice::hold(bool on) {
     lock();
-    AudioDevice::setPaused(paused);
-    mixer_.setHeld(paused);
+    mixer_.setHeld(on);
     unlock();
 }
 

@@ -23,7 +23,6 @@ public:
     int startLoop(const AudioClip& clip, float volume, float pitch) override;
     void setLoop(int voice, float volume, float pitch) override;
     void stopLoop(int voice) override;
-    void setPaused(bool paused) override;
     std::vector<VoiceState> voices() const override;
 
     // The next `frames` frames of the mix (interleaved, `channels` copies), as the device plays it.
@@ -31,6 +30,7 @@ public:
     int rate() const { return mixer_.rate(); }
 
 protected:
+    void hold(bool on) override;
     // render() without the lock, for a mix run where the lock is already held.
     void mixUnlocked(std::int16_t* out, int frames, int channels) { mixer_.render(out, frames, channels); }
     // Around every touch of the mixer: a device whose mix runs on another thread locks it out.

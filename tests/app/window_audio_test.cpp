@@ -143,6 +143,22 @@ TEST_F(MixerDeviceTest, OneShotsPlayAtOnceOrWhenThePauseLifts) {
     EXPECT_GT(sd::test::peak(record(0.05)), 0.02f) << "and heard once it lifts";
 }
 
+// Behind a full-screen ad nothing is heard, whatever the game's own pause does meanwhile; a sound
+// asked for then is held until both have lifted.
+TEST_F(MixerDeviceTest, TheSuspensionHoldsEverySoundUntilItLifts) {
+    device->setSuspended(true);
+    device->playOneShot({"sounds/crash.wav"}, 1, nullptr);
+    EXPECT_EQ(sd::test::peak(record(0.1)), 0.0f) << "heard behind the ad";
+    device->setPaused(true);
+    device->setPaused(false);
+    EXPECT_EQ(sd::test::peak(record(0.1)), 0.0f) << "the game's resume let it be heard behind the ad";
+    ASSERT_EQ(device->voices().size(), 1u);
+    EXPECT_TRUE(device->voices()[0].paused);
+    device->setSuspended(false);
+    EXPECT_FALSE(device->voices()[0].paused);
+    EXPECT_GT(sd::test::peak(record(0.2)), 0.1f);
+}
+
 // The engine loop recorded from the window's mix: raised in pitch, its firing comes round that much
 // sooner; its volume scales its level; several loops sound at once.
 TEST_F(MixerDeviceTest, LoopsFollowTheirPitchAndVolumeInTheRecordedMix) {
