@@ -9,12 +9,8 @@
 
 namespace game {
 
-namespace {
-
-using sd::math::clamp01;
-
 // Everything the sounds take from the vehicle, read in this one place.
-struct Reading {
+struct VehicleSound::Reading {
     float speed = 0;         // m/s
     float forwardSpeed = 0;  // m/s along the vehicle's heading (negative backwards)
     float verticalSpeed = 0;
@@ -24,6 +20,11 @@ struct Reading {
     float topSpeed = 30, reverseTopSpeed = 8;
     int wheelsOnGround = 0;
 };
+
+namespace {
+
+using Reading = VehicleSound::Reading;
+using sd::math::clamp01;
 
 Reading read(const sd::vehicle::VehicleController& c) {
     Reading r;
@@ -60,6 +61,28 @@ constexpr float kWindStart = 6.0f;         // m/s: no wind below
 constexpr float kWindFull = 38.0f;
 constexpr float kFullLandingFall = 12.0f;  // m/s downwards at touchdown for the loudest landing
 constexpr double kThumpGap = 0.1;          // seconds: one jolt, one thump
+
+// What the tyres and the wind do at this moment: how loud (0..1 before the vehicle's volume) and
+// at what pitch.
+struct Voice {
+    float level = 0, pitch = 1;
+};
+
+Voice tyres(const Reading& r) {
+    const bool grounded = r.wheelsOnGround > 0;
+    float slide = r.wheelsOnGround >= 2 ? r.slide : 0.0f;
+    if (grounded && r.brake > 0.5f && r.speed > 6) slide = std::max(slide, 0.5f * r.speed * r.brake);  // locked wheels
+    float squeal = clamp01((slide - kSlideStart) / (kSlideFull - kSlideStart));
+    if (grounded) squeal = std::max(squeal, clamp01((r.cornering - kCorneringStart) / (kCorneringFull - kCorneringStart)));
+    return {0.45f * squeal, 0.9f + 0.2f * squeal + 0.1f * clamp01(r.speed / r.topSpeed)};
+}
+
+Voice wind(const Reading& r) {
+    float w = clamp01((r.speed - kWindStart) / (kWindFull - kWindStart));
+    w *= std::sqrt(w);
+    if (r.wheelsOnGround == 0) w = std::min(1.0f, w * 1.25f);  // in the air the rush is all there is
+    return {0.45f * w, 0.85f + 0.4f * w};
+}
 
 }  // namespace
 
@@ -123,53 +146,45 @@ float VehicleSound::gearRevs(float s) {
     return bottom + (top - bottom) * clamp01((s - edge(gear_ - 1)) / (edge(gear_) - edge(gear_ - 1)));
 }
 
+// The engine's revs (0..1) wanted now: the gear's revs for the speed, a little more under the
+// throttle; off the ground the wheels spin free, and at rest the throttle revs the engine.
+float VehicleSound::wantedRevs(const Reading& r) {
+    const float pedal = std::abs(r.throttle);
+    float revs;
+    if (r.forwardSpeed < -0.5f) {
+        gear_ = -1;
+        revs = 0.6f * clamp01(-r.forwardSpeed / r.reverseTopSpeed);
+    } else {
+        revs = gearRevs(r.forwardSpeed / r.topSpeed);
+    }
+    if (r.wheelsOnGround == 0) revs = std::max(revs, 0.9f * pedal);
+    else if (r.speed < 0.1f * r.topSpeed) revs = std::max(revs, 0.3f * pedal);
+    return std::min(1.0f, revs + 0.06f * pedal);
+}
+
 void VehicleSound::update() {
-    const sd::vehicle::VehicleController* c = controller();
-    const bool running = time().timeScale() > 0;
     // Real time: a paused game's engine still winds down to idle.
     const float dt = time().unscaledDeltaTime();
     if (dt <= 0) return;
-    float revsTarget = 0, engineTarget = 0, squealTarget = 0, windTarget = 0, squealPitch = 1, windPitch = 1;
-    if (c) {
+    const sd::vehicle::VehicleController* c = controller();
+    const bool running = c && time().timeScale() > 0;
+    float revsWanted = 0, engineWanted = c ? kIdleLevel : 0.0f;
+    Voice tyre, air;
+    if (running) {
         const Reading r = read(*c);
-        const float pedal = std::abs(r.throttle);
-        engineTarget = kIdleLevel;
-        if (running) {
-            const bool grounded = r.wheelsOnGround > 0;
-            if (r.forwardSpeed < -0.5f) {
-                gear_ = -1;
-                revsTarget = 0.6f * clamp01(-r.forwardSpeed / r.reverseTopSpeed);
-            } else {
-                revsTarget = gearRevs(r.forwardSpeed / r.topSpeed);
-            }
-            // Off the ground the wheels spin free under the throttle; at rest it revs the engine.
-            if (!grounded) revsTarget = std::max(revsTarget, 0.9f * pedal);
-            else if (r.speed < 0.1f * r.topSpeed) revsTarget = std::max(revsTarget, 0.3f * pedal);
-            revsTarget = std::min(1.0f, revsTarget + 0.06f * pedal);
-            engineTarget = kIdleLevel + 0.22f * revsTarget + 0.12f * pedal;
-
-            float slide = r.wheelsOnGround >= 2 ? r.slide : 0.0f;
-            if (grounded && r.brake > 0.5f && r.speed > 6) slide = std::max(slide, 0.5f * r.speed * r.brake);  // locked wheels
-            float squeal = clamp01((slide - kSlideStart) / (kSlideFull - kSlideStart));
-            if (grounded) squeal = std::max(squeal, clamp01((r.cornering - kCorneringStart) / (kCorneringFull - kCorneringStart)));
-            squealTarget = 0.45f * squeal;
-            squealPitch = 0.9f + 0.2f * squeal + 0.1f * clamp01(r.speed / r.topSpeed);
-
-            float wind = clamp01((r.speed - kWindStart) / (kWindFull - kWindStart));
-            wind *= std::sqrt(wind);
-            if (!grounded) wind = std::min(1.0f, wind * 1.25f);
-            windTarget = 0.45f * wind;
-            windPitch = 0.85f + 0.4f * wind;
-        }
+        revsWanted = wantedRevs(r);
+        engineWanted = kIdleLevel + 0.22f * revsWanted + 0.12f * std::abs(r.throttle);
+        tyre = tyres(r);
+        air = wind(r);
     }
-    revs_ = approach(revs_, revsTarget, dt, 0.10f, 0.16f);
-    engineLevel_ = approach(engineLevel_, volume * std::min(1.0f, engineTarget), dt, 0.08f, 0.12f);
-    squealLevel_ = approach(squealLevel_, volume * squealTarget, dt, 0.05f, 0.12f);
+    revs_ = approach(revs_, revsWanted, dt, 0.10f, 0.16f);
+    engineLevel_ = approach(engineLevel_, volume * std::min(1.0f, engineWanted), dt, 0.08f, 0.12f);
+    squealLevel_ = approach(squealLevel_, volume * tyre.level, dt, 0.05f, 0.12f);
     // The wind dies down slowly as the car slows, but at once when it falls silent or stands still.
-    windLevel_ = approach(windLevel_, volume * windTarget, dt, 0.25f, c && running ? 0.4f : 0.12f);
+    windLevel_ = approach(windLevel_, volume * air.level, dt, 0.25f, running ? 0.4f : 0.12f);
     follow(engine_, engineLevel_, idlePitch + (topPitch - idlePitch) * revs_);
-    follow(squeal_, squealLevel_, squealPitch);
-    follow(wind_, windLevel_, windPitch);
+    follow(squeal_, squealLevel_, tyre.pitch);
+    follow(wind_, windLevel_, air.pitch);
 }
 
 void VehicleSound::follow(sd::AudioSource& voice, float level, float pitch) {
@@ -188,15 +203,13 @@ void VehicleSound::fixedUpdate() {
         airborne_ = fallSpeed_ = 0;
         return;
     }
-    if (c->wheelsOnGround() == 0) {
+    const Reading r = read(*c);
+    if (r.wheelsOnGround == 0) {
         airborne_ += time().fixedDeltaTime();
-        fallSpeed_ = std::max(fallSpeed_, -c->velocity().y);
+        fallSpeed_ = std::max(fallSpeed_, -r.verticalSpeed);
         return;
     }
-    if (airborne_ >= airTime) {
-        const float hard = clamp01(fallSpeed_ / kFullLandingFall);
-        thump(landingClip, 0.3f + 0.7f * hard);
-    }
+    if (airborne_ >= airTime) thump(landingClip, 0.3f + 0.7f * clamp01(fallSpeed_ / kFullLandingFall));
     airborne_ = fallSpeed_ = 0;
 }
 

@@ -46,12 +46,15 @@ public:
 
     // State, for tests and the inspector.
     float revs() const { return revs_; }  // 0 idle .. 1 full revs
-    int gear() const { return gear_; }    // 1.. forward, 0 at rest, -1 reverse
+    int gear() const { return gear_; }    // 1.. forward, -1 reverse, 0 before it first moves
+
+    struct Reading;
 
 private:
     sd::vehicle::VehicleController* controller() const;
     bool heard() const;  // the controller drives and the game runs
     float gearRevs(float speedFraction);
+    float wantedRevs(const Reading& r);
     void thump(const sd::AudioClip& clip, float loudness);
     static void follow(sd::AudioSource& voice, float volume, float pitch);
 
