@@ -44,7 +44,7 @@ public:
     void update() override;
     void onCollisionEnter(const sd::Collision& c) override;
 
-    // State, for tests and the inspector.
+    // What the engine is doing (a rev counter could show it).
     float revs() const { return revs_; }  // 0 idle .. 1 full revs
     int gear() const { return gear_; }    // 1.. forward, -1 reverse, 0 before it first moves
 
