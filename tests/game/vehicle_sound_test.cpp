@@ -63,13 +63,23 @@ struct Drive : LevelScene {
             if (j[i].rfind("sound ", 0) == 0) out.push_back(j[i].substr(6));
         return out;
     }
-    // The latest one-shot voice of `clip` (its volume and pitch as played).
-    const sd::VoiceState* shot(const sd::AudioClip& clip) {
-        voices_ = device.voices();
-        const sd::VoiceState* found = nullptr;
-        for (const sd::VoiceState& v : voices_)
-            if (v.clip == clip && !v.loop) found = &v;
-        return found;
+    // Frames for `seconds`, listening for one-shots: those the game asked for meanwhile, and the
+    // loudest volume any of `clips` was played at.
+    struct Shots {
+        std::vector<std::string> asked;
+        float loudest = 0;
+    };
+    Shots listen(double seconds, std::initializer_list<sd::AudioClip> clips) {
+        Shots heard;
+        const std::size_t mark = engine.journal().entries().size();
+        for (long f = 0, n = std::lround(seconds / kFrame); f < n; ++f) {
+            run(kFrame);
+            for (const sd::VoiceState& v : device.voices())
+                if (!v.loop && std::find(clips.begin(), clips.end(), v.clip) != clips.end())
+                    heard.loudest = std::max(heard.loudest, v.volume);
+        }
+        heard.asked = shotsSince(mark);
+        return heard;
     }
 
 private:
@@ -222,15 +232,14 @@ TEST(VehicleSound, EnginePitchRisesWithSpeedAndFallsWhenPaused) {
 // The car rolled into a wall at a range of speeds: a nudge is silent; above that each harder impact
 // is louder than the last, with the soft clip for knocks and the hard one for crashes.
 TEST(VehicleSound, AnImpactIsLouderTheFasterTheCollision) {
-    struct Heard {
-        bool struck = false;  // the car met the wall (its dents say so in the log)
-        std::vector<std::string> shots;
-        float volume = 0;
+    struct Struck {
+        bool touched = false;  // the car met the wall (its dents say so in the log)
+        Drive::Shots shots;
     };
     auto strike = [](float speed) {
-        Heard h;
+        Struck s;
         Drive d(1);
-        if (!d.ok) return h;
+        if (!d.ok) return s;
         d.run(0.5);  // settled on its wheels
         // A wall half a metre ahead of the car's nose; the car rolls into it at `speed`.
         const sd::Vec3 at = d.car().transform().position();
@@ -239,19 +248,13 @@ TEST(VehicleSound, AnImpactIsLouderTheFasterTheCollision) {
         wall.transform().setPosition(at + sd::Vec3(0, 1, body.center.z + body.size.z / 2 + 0.5f + 0.5f));
         wall.addCollider().size = sd::Vec3(14, 4, 1);
         d.car().rigidBody()->setVelocity(sd::Vec3(0, 0, speed));
-        const std::size_t mark = d.engine.journal().entries().size();
-        for (int f = 0; f < 60 * 2; ++f) {
-            d.run(kFrame);
-            for (const sd::AudioClip& c : {d.sound().softImpactClip, d.sound().hardImpactClip})
-                if (const sd::VoiceState* v = d.shot(c)) h.volume = std::max(h.volume, v->volume);
-        }
-        h.struck = d.engine.log().contains("Collision Entered");
-        h.shots = d.shotsSince(mark);
-        return h;
+        s.shots = d.listen(2, {d.sound().softImpactClip, d.sound().hardImpactClip});
+        s.touched = d.engine.log().contains("Collision Entered");
+        return s;
     };
-    const Heard nudge = strike(1.2f);
-    EXPECT_TRUE(nudge.struck);
-    EXPECT_TRUE(nudge.shots.empty()) << "a nudge is silent";
+    const Struck nudge = strike(1.2f);
+    EXPECT_TRUE(nudge.touched);
+    EXPECT_TRUE(nudge.shots.asked.empty()) << "a nudge is silent";
 
     struct Case {
         float speed;
@@ -261,10 +264,10 @@ TEST(VehicleSound, AnImpactIsLouderTheFasterTheCollision) {
                           {14, "sounds/impact_hard.wav"}, {20, "sounds/impact_hard.wav"}};
     float louder = 0;
     for (const Case& c : cases) {
-        const Heard h = strike(c.speed);
-        EXPECT_EQ(h.shots, std::vector<std::string>{c.clip}) << c.speed << " m/s: one impact, one sound";
-        EXPECT_GT(h.volume, louder) << c.speed << " m/s";
-        louder = h.volume;
+        const Struck s = strike(c.speed);
+        EXPECT_EQ(s.shots.asked, std::vector<std::string>{c.clip}) << c.speed << " m/s: one impact, one sound";
+        EXPECT_GT(s.shots.loudest, louder) << c.speed << " m/s";
+        louder = s.shots.loudest;
     }
     EXPECT_GT(louder, 0.8f) << "a crash at 20 m/s is near full volume";
 }
@@ -272,31 +275,20 @@ TEST(VehicleSound, AnImpactIsLouderTheFasterTheCollision) {
 // Dropped from a height onto the road: a hop is no jump and makes no thump; from higher, one
 // landing thump, louder the longer the fall.
 TEST(VehicleSound, ALandingThumpsLouderTheLongerTheFall) {
-    struct Heard {
-        std::vector<std::string> shots;
-        float volume = 0;
-    };
     auto drop = [](float height) {
-        Heard h;
         Drive d(1);
-        if (!d.ok) return h;
+        if (!d.ok) return Drive::Shots{};
         d.run(0.5);
-        const std::size_t mark = d.engine.journal().entries().size();
         d.controller().resetTo(d.car().transform().position() + sd::Vec3(0, height, 0), d.car().transform().rotation());
-        for (int f = 0; f < 60 * 3; ++f) {
-            d.run(kFrame);
-            if (const sd::VoiceState* v = d.shot(d.sound().landingClip)) h.volume = std::max(h.volume, v->volume);
-        }
-        h.shots = d.shotsSince(mark);
-        return h;
+        return d.listen(3, {d.sound().landingClip});
     };
-    EXPECT_TRUE(drop(0.2f).shots.empty()) << "a hop";
+    EXPECT_TRUE(drop(0.2f).asked.empty()) << "a hop";
     float louder = 0;
     for (float height : {1.5f, 3.0f, 6.0f}) {
-        const Heard h = drop(height);
-        EXPECT_EQ(h.shots, std::vector<std::string>{"sounds/landing.wav"}) << height << " m";
-        EXPECT_GT(h.volume, louder) << height << " m";
-        louder = h.volume;
+        const Drive::Shots s = drop(height);
+        EXPECT_EQ(s.asked, std::vector<std::string>{"sounds/landing.wav"}) << height << " m";
+        EXPECT_GT(s.loudest, louder) << height << " m";
+        louder = s.loudest;
     }
 }
 
