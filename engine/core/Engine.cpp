@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Lifecycle.h"
 
 namespace sd {
 
 namespace {
-
-// Headless audio: nothing is heard; what played is in the journal (AudioSource records it).
-class SilentAudioDevice final : public AudioDevice {
-public:
-    void playOneShot(const AudioClip&, float, const SceneObject*) override {}
-};
 
 std::filesystem::path defaultContentDir() {
     if (const char* env = std::getenv("STUNTDRIVE_CONTENT_DIR"); env && *env) return env;
@@ -43,7 +38,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     log_.setEcho(options_.echoLog);
     scenes_.attach(this);
     platform_.attach(this);
-    audio_ = std::make_unique<SilentAudioDevice>();
+    // Headless until a window gives its own: the frames move the voices on (and may record the mix).
+    audio_ = std::make_unique<RecordingAudioDevice>(options_.contentDir, log_);
     prefs_ = std::make_unique<Prefs>(options_.dataDir, log_);
     physics_ = std::make_unique<PhysicsWorld>();
     time_.onTimeScaleSet = [this](float s) { journal_.record("timescale " + formatScale(s)); };
@@ -54,6 +50,7 @@ Engine::~Engine() { shutdown(); }
 void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     device->setSuspended(suspended_);
+    device->setPaused(audio_->paused());  // the game's pause holds on the new device too
     audio_ = std::move(device);
 }
 
@@ -604,6 +601,7 @@ void Engine::frame(float frameSeconds) {
     flushDestroys();
     prefs_->commit();
     input_.endFrame();
+    audio_->advance(time_.unscaledDeltaTime());  // sound runs in real time, the pause apart
     inFrame_ = false;
 }
 
