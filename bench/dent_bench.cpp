@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "game/vehicle/MeshDamage.h"
 
 namespace {

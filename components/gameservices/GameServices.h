@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "components/gameservices/GameServicesResult.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::comp {
 

@@ -1,6 +1,7 @@
 #include "components/store/Store.h"
 #include "components/common/ConfigJson.h"
 #include "components/common/DebugText.h"
+#include "engine/core/Engine.h"
 #include "engine/core/TextFile.h"
 
 

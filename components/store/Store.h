@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "components/store/StoreProduct.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::comp {
 

@@ -22,7 +22,9 @@ class Input;
 class Platform;
 class Scenes;
 class AudioDevice;
-class PhysicsWorld;
+class Objects;
+class PhysicsQueries;
+class Services;
 struct Collision;
 struct PointerEvent;
 
@@ -71,7 +73,12 @@ public:
     Transform& transform() const;
     Engine& engine() const;
 
-    // Engine services, for brevity in game code.
+    // The engine's services, each behind its own header, so game code includes only those it uses:
+    // objects() engine/core/Objects.h, scenes() Scenes.h, time() Time.h, prefs() engine/prefs/Prefs.h,
+    // log() Log.h, journal() Journal.h, input() engine/input/Input.h, platform()
+    // engine/platform/Platform.h, audio() engine/audio/Audio.h, physics()
+    // engine/physics/PhysicsQueries.h, services() (the components' services) engine/core/Services.h.
+    Objects& objects() const;
     Time& time() const;
     Prefs& prefs() const;
     Log& log() const;
@@ -80,7 +87,8 @@ public:
     Platform& platform() const;
     Scenes& scenes() const;
     AudioDevice& audio() const;
-    PhysicsWorld& physics() const;
+    PhysicsQueries& physics() const;
+    Services& services() const;
 
     // Timed sequences: run `step` once `seconds` have passed on `clock` (game time stops while the
     // time scale is 0; real time always runs). The step does nothing if this object was destroyed;

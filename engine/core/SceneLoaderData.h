@@ -13,7 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderData.h"
 #include "engine/ui/Ui.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "game/vehicle/MeshDamage.h"
 
 namespace {
