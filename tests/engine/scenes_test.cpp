@@ -103,7 +103,9 @@ TEST_F(Scenes, TheContentFolderVariableIsTheApplicationsOwn) {
         o.app.contentDirVariable = c.variable;
         sd::Engine e(o);
         EXPECT_EQ(e.start("Alpha"), c.findsAlpha) << "variable '" << c.variable << "'";
-        if (c.findsAlpha) EXPECT_EQ(e.contentDir(), content.path());
+        if (c.findsAlpha) {
+            EXPECT_EQ(e.contentDir(), content.path());
+        }
     }
 }
 
