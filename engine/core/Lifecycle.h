@@ -29,6 +29,8 @@
 //   8. lateUpdate() on every active behaviour
 //   9. destroys requested during the frame take effect (onDisable, onDestroy, children first)
 //  10. the save store commits the frame's writes in one transaction
+// While the game is suspended (Engine::setSuspended, a full-screen ad), a frame runs only 2 (real
+// time alone advances), 7 (the services), 9 and 10.
 //
 // At a scene change (step 1 of the frame above, or a load outside a frame) the services hear of it
 // after the old scene ended and before the new scene's objects wake, in the same order as they tick.

@@ -1,7 +1,8 @@
 #pragma once
 // The physics world: one per scene, simulating the objects' physics components
-// (PhysicsComponents.h) with Bullet underneath, hidden in PhysicsWorld.cpp. The engine steps the world at the fixed step from scaled time, then delivers
-// trigger-enter and collision-enter events on the main thread, once per new contact pair.
+// (PhysicsComponents.h) with Bullet underneath, hidden in PhysicsWorld.cpp. The engine steps the
+// world at the fixed step from scaled time, then delivers trigger-enter and collision-enter events
+// on the main thread, once per new contact pair.
 #include <functional>
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "components/gameservices/GameServices.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
@@ -50,7 +51,7 @@ void AchievementsLeaderboard::SubmitAchievement(int achievementID) {
 
 void AchievementsLeaderboard::SubmitLeaderboard(int leaderboardID) {
     // The total rises whether or not the player is signed in, so the next submission carries it.
-    prefs().setInt(keys::Score, prefs().getInt(keys::Score) + kScorePerLevel);
+    prefs().setInt(keys::Score, sd::math::addSaturated(prefs().getInt(keys::Score), kScorePerLevel));
     if (leaderboardID < 0 || std::size_t(leaderboardID) >= allLeaderboards.size()) {
         log().error("AchievementsLeaderboard: no leaderboard slot " + std::to_string(leaderboardID));
         return;

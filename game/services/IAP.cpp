@@ -2,6 +2,7 @@
 
 #include "components/store/Store.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Objects.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Services.h"
@@ -75,7 +76,7 @@ void IAP::ProductBought(StoreStatus status, const std::string& message, const St
     }
     debugLine("Buy product completed: " + product->localizedTitle + " receive value: " + std::to_string(product->value));
     if (product->productType == sd::comp::ProductType::Consumable)
-        prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + product->value);
+        prefs().setInt(keys::Coins, sd::math::addSaturated(prefs().getInt(keys::Coins), product->value));
     if (product->productName == shopProductName(ShopProductNames::unlockcars)) {
         if (AchievementsLeaderboard::Instance)
             AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::AllCarsUnlocked));
