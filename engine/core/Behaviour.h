@@ -73,11 +73,14 @@ public:
     Transform& transform() const;
     Engine& engine() const;
 
-    // The engine's services, each behind its own header, so game code includes only those it uses:
-    // objects() engine/core/Objects.h, scenes() Scenes.h, time() Time.h, prefs() engine/prefs/Prefs.h,
-    // log() Log.h, journal() Journal.h, input() engine/input/Input.h, platform()
-    // engine/platform/Platform.h, audio() engine/audio/Audio.h, physics()
-    // engine/physics/PhysicsQueries.h, services() (the components' services) engine/core/Services.h.
+    // The engine's services, each behind a header of its own, so a behaviour includes only those it
+    // uses (game code never includes engine/core/Engine.h):
+    //   objects()   engine/core/Objects.h      scenes()    engine/core/Scenes.h
+    //   time()      engine/core/Time.h         prefs()     engine/prefs/Prefs.h
+    //   log()       engine/core/Log.h          journal()   engine/core/Journal.h
+    //   input()     engine/input/Input.h       platform()  engine/platform/Platform.h
+    //   audio()     engine/audio/Audio.h       physics()   engine/physics/PhysicsQueries.h
+    //   services()  engine/core/Services.h: the components' services (services().get<Store>())
     Objects& objects() const;
     Time& time() const;
     Prefs& prefs() const;
