@@ -9,7 +9,8 @@
 // "ready" says whether that network has an ad of the list's kind to show: "always", "never", or a
 // number of seconds after the component starts (the network's first ad has loaded by then). The file
 // is read through the records' field lists (components/common/SettingsFile.h): a bad entry is
-// reported and the rest used.
+// reported and the rest used. The ad placements address networks by their place in a list, so an
+// entry without a network name keeps its place, as a network that never has an ad.
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -35,7 +36,6 @@ struct NetworkEntry {
     double readyAfter = kReadyAlways;
 
     void describe(sd::Fields& f) {
-        f.required({"network"});
         f.field("network", network);
         f.field("ready", readyAfter, kReadyRule);
     }

@@ -44,7 +44,7 @@ TEST(AdsConfig, BadDataNamesTheFieldAndKeepsTheRest) {
          "ads.json: field 'rewarded[0].ready': value -1: expects \"always\", \"never\" or a number, 0 or more; the default is kept", 2},
         {"{\"rewarded\": [{\"network\": \"A\", \"ready\": \"soon\"}], @}",
          "ads.json: field 'rewarded[0].ready': value \"soon\": expects \"always\", \"never\" or a number, 0 or more; the default is kept", 2},
-        {"{\"banner\": [{\"ready\": \"always\"}], @}", "ads.json: field 'banner[0].network': missing; skipped", 2},
+        {"{\"banner\": [{\"ready\": \"always\"}], @}", "ads.json: field 'banner[0].network': missing: this place in the list never has an ad; the default is kept", 2},
         {"{\"banner\": [{\"network\": \"A\", \"id\": 3}], @}", "ads.json: field 'banner[0].id': value 3: unknown field; ignored", 2},
         {"{\"video\": [], @}", "ads.json: field 'video': value []: unknown field; ignored", 2},
     };

@@ -68,10 +68,12 @@ TEST(SettingsFiles, OneBadEntryIsReportedAndTheRestUsed) {
     { "network": "AppLovin")",
          R"({ "ready": "always" },
     { "network": "AppLovin")",
-         "field 'banner[0].network': missing; skipped", "ads",
+         "field 'banner[0].network': missing: this place in the list never has an ad; the default is kept", "ads",
          [](sd::Engine& e) {
              AdMediation& m = ads(e);
-             EXPECT_EQ(networks(m, AdKind::Banner), (std::vector<std::string>{"AppLovin", "IronSource"}));
+             // The placements address the list by place: the networks after the bad entry keep theirs.
+             EXPECT_EQ(networks(m, AdKind::Banner), (std::vector<std::string>{"", "AppLovin", "IronSource"}));
+             EXPECT_FALSE(m.entry(AdKind::Banner, 0)->IsBannerAvailable());
              EXPECT_EQ(networks(m, AdKind::Interstitial), kFive);
          }},
         {"two of the three other games", "settings.json", R"(",
