@@ -5,6 +5,7 @@
 
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace sd::vehicle {
 
