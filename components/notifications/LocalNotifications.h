@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "components/common/OverlayToast.h"
 #include "engine/core/Engine.h"
 
 namespace sd::notifications {
@@ -89,8 +90,7 @@ private:
     std::vector<Notification> delivered_;  // fell due while running (shown as toasts)
     std::vector<NotificationChannel> channels_;
     int initializeCount_ = 0;
-    sd::ObjectRef toast_;
-    double toastHideAt_ = -1;
+    comp::OverlayToast toast_{"Notification Toast"};
 };
 
 }  // namespace sd::notifications

@@ -54,6 +54,7 @@ Engine::~Engine() { shutdown(); }
 void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     device->setSuspended(suspended_);
+    device->takeMixFrom(*audio_);
     audio_ = std::move(device);
 }
 

@@ -113,6 +113,13 @@ void MixerAudioDevice::hold(bool on) {
     else Mix_Resume(-1);
 }
 
+void MixerAudioDevice::mixChanged() {
+    Mix_MasterVolume(int(gain(MixGroup::Effects) * MIX_MAX_VOLUME + 0.5f));
+    SDL_LockAudio();
+    loopGain_ = gain(MixGroup::Engine);
+    SDL_UnlockAudio();
+}
+
 int MixerAudioDevice::loopsPlaying() const {
     SDL_LockAudio();
     const int n = int(loops_.size());
@@ -132,7 +139,7 @@ void MixerAudioDevice::mixLoops(void* selfPtr, Uint8* stream, int bytes) {
         const auto* src = reinterpret_cast<const Sint16*>(loop.chunk->abuf);
         const int srcFrames = int(loop.chunk->alen / (sizeof(Sint16) * ch));
         const double step = std::clamp(double(loop.pitch), 0.05, 4.0);
-        const float gain = std::clamp(loop.volume, 0.0f, 1.0f);
+        const float gain = std::clamp(loop.volume, 0.0f, 1.0f) * self->loopGain_;
         double pos = loop.position;
         for (int f = 0; f < frames; ++f) {
             const int i0 = int(pos);

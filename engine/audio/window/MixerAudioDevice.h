@@ -1,7 +1,8 @@
 #pragma once
 // The windowed audio device: one-shots on SDL_mixer channels, and looping voices (the engine hum)
 // mixed in by this device so that their pitch can follow the engine's revs, which SDL_mixer's
-// channels cannot do. Clips are WAV files under the content directory, loaded on first use.
+// channels cannot do. The effects group's gain is SDL_mixer's master volume over the channels; the
+// engine group's scales the looping voices as they are mixed. Clips are WAV files under the content directory, loaded on first use.
 #include <SDL2/SDL_mixer.h>
 
 #include <filesystem>
@@ -29,6 +30,7 @@ public:
 
 protected:
     void hold(bool on) override;
+    void mixChanged() override;
 
 private:
     MixerAudioDevice(std::filesystem::path contentDir, Log& log, int channels);
@@ -47,6 +49,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded (logged once)
     std::unordered_map<int, Loop> loops_;                 // guarded by SDL_LockAudio
     bool held_ = false;                                   // nothing heard (pause or suspension); guarded too
+    float loopGain_ = 1;                                  // the engine group's gain; guarded too
     int nextVoice_ = 1;
 };
 
