@@ -152,7 +152,10 @@ void PlayerSettings::applyAndSave() {
 void PlayerSettings::save() {
     placementSaveAt_ = -1;
     if (file_.empty()) return;
-    const nlohmann::json json = fieldsToJson([this](Fields& f) { values_.describe(f); });
+    // In the order of the record (the parts' own fields sorted by name).
+    const nlohmann::json all = fieldsToJson([this](Fields& f) { values_.describe(f); });
+    nlohmann::ordered_json json;
+    for (const char* part : {"sound", "display", "graphics", "controls"}) json[part] = all.at(part);
     std::string error;
     if (!writeTextFileAtomically(file_, json.dump(2) + "\n", error)) engine_.log().error("settings: " + error);
 }

@@ -5,6 +5,7 @@
 #include "components/settings/PlayerSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Actions.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/menus/ShowHide.h"
 
@@ -121,6 +122,8 @@ const char* const kSlotNames[] = {"Key 1", "Key 2", "Pad"};
 
 void SettingsScreen::describe(sd::Fields& f) {
     f.field("panel", panel);
+    f.field("frame", frame);
+    f.field("topMargin", topMargin);
     f.field("tabs", tabs);
     f.field("pages", pages);
     f.field("rowTemplate", rowTemplate);
@@ -212,7 +215,14 @@ void SettingsScreen::Open() {
     for (const sd::ObjectRef& o : hideWhileOpen) hide(o);
     returning_ = false;
     show(panel);
+    fitHeight();
     ShowPage(page_);
+}
+
+void SettingsScreen::fitHeight() {
+    const float height = std::max(sd::uiCanvasOf(engine()).y - topMargin, 200.0f);
+    for (const sd::ObjectRef& o : {panel, frame})
+        if (sd::SceneObject* obj = o.get(); obj && obj->uiRect() && obj->uiRect()->size.y != height) obj->uiRect()->size.y = height;
 }
 
 void SettingsScreen::Close() {
@@ -332,6 +342,7 @@ void SettingsScreen::update() {
         for (const sd::ObjectRef& o : hideWhileOpen) show(o);
     }
     if (!isOpen()) return;
+    fitHeight();  // the window may have changed shape
     if (!captureAction_.empty()) {
         takeKey();
         return;
@@ -358,12 +369,13 @@ void SettingsScreen::refresh() {
         const Row* r = findRow(m.id);
         if (!row || !r) continue;
         setText(child(*row, "Settings " + r->label + " Value"), r->text(s, *this));
+        // A level (a volume, a sensitivity) shows as a bar filled to it; a choice has none.
+        const float fill = r->fill(s);
+        if (sd::SceneObject* track = child(*row, "Track"); track && track->activeSelf() != (fill >= 0)) track->setActive(fill >= 0);
         if (sd::SceneObject* bar = child(*row, "Bar")) {
-            const float fill = r->fill(s);
-            bar->setActive(fill >= 0);
-            if (sd::UiRect* rect = bar->uiRect(); rect && fill >= 0) {
-                bar->transform().setLocalScale(sd::Vec3(std::clamp(fill, 0.0f, 1.0f), 1, 1));
-            }
+            if (bar->activeSelf() != (fill >= 0)) bar->setActive(fill >= 0);
+            const sd::Vec3 scale(std::clamp(fill, 0.0f, 1.0f), 1, 1);
+            if (fill >= 0 && bar->transform().localScale() != scale) bar->transform().setLocalScale(scale);
         }
     }
     const std::vector<sd::settings::Conflict> conflicts = ps.conflicts();

@@ -39,10 +39,14 @@ class SettingsScreen : public sd::Behaviour {
     SD_BEHAVIOUR(SettingsScreen)
 public:
     static constexpr int kPages = 5;
-    static constexpr float kRowPitch = 40;   // design pixels from one row to the next
-    static constexpr float kKeyRowPitch = 29;
+    static constexpr float kRowPitch = 42;   // design pixels from one row to the next
+    static constexpr float kKeyRowPitch = 28;
 
-    sd::ObjectRef panel;
+    sd::ObjectRef panel;  // the backdrop, as wide as any window
+    sd::ObjectRef frame;  // the screen's column of controls, 800 design pixels wide
+    // Design pixels left free at the top of the screen (the ad banner's strip, which the game never
+    // covers): the panel and the frame fill the window's height below it.
+    float topMargin = 50;
     std::vector<sd::ObjectRef> tabs;
     std::vector<sd::ObjectRef> pages;
     sd::ObjectRef rowTemplate;
@@ -94,6 +98,7 @@ private:
     void refresh();
     void stepRow(const std::string& row, int by, bool wrap);
     void takeKey();
+    void fitHeight();
     void playClick();
 
     struct Made {
