@@ -24,6 +24,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     eo.headless = options.headless;
     eo.echoLog = options.verbose;
     auto engine = std::make_unique<Engine>(eo);
+    engine->log().info("content: " + engine->contentDir().string());
     engine->service<UiKeyNavigator>();  // the arrow keys, Return and the gamepad work the interface
     engine->service<comp::MessageToasts>();  // "Screenshot saved: ..." and the like
     // The player's settings: beside a store in memory none are read or written.

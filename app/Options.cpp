@@ -57,7 +57,10 @@ std::filesystem::path contentDir(const Options& o) {
 }
 
 const char* usageText() {
-    return "usage: stuntdrive [options]\n"
+    return "Usage: stuntdrive [OPTION]...\n"
+           "Stunt Drive, a 3D stunt-driving game: ten levels of checkpoints and ramps against the clock,\n"
+           "six vehicles and a free-roam park, in a window (or headless, for tests and scripts).\n"
+           "\n"
            "  --headless              run without a window (tests, benchmarks, the autopilot demo)\n"
            "  --script FILE           run a game script (FILE '-' reads standard input); headless\n"
            "                          unless --screenshot is given\n"

@@ -32,6 +32,7 @@ std::filesystem::path userDirIn(std::string_view text, std::string_view name, co
         else if (value.starts_with("/")) dir = std::string(value);
         else continue;
         found = dir.lexically_normal();  // the last line of the name counts
+        if (!found.has_filename() && found.has_parent_path() && found != found.root_path()) found = found.parent_path();
     }
     if (!found.empty() && found == home.lexically_normal()) return {};  // set to $HOME: turned off
     return found;

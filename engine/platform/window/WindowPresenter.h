@@ -37,6 +37,7 @@ public:
     // Seconds the last present() spent drawing (before the swap), for the benchmark.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
     const gl::SceneRenderer& sceneRenderer() const { return *scene_; }
+    SDL_Window* window() const { return window_; }
 
 private:
     void updateSize(Engine& engine);
