@@ -46,6 +46,7 @@ WindowOptions windowOptions(const Options& options, const Engine& engine) {
         } else {
             w.width = d ? d->width : 0;  // 0: what fits the display
             w.height = d ? d->height : 0;
+            w.fitDisplay = true;  // a remembered size from another screen may no longer fit this one
             w.positioned = d && d->width > 0;
             if (d) {
                 w.x = d->x;

@@ -10,9 +10,11 @@ class Engine;
 
 struct WindowOptions {
     // The windowed size; 0 (either): the largest common size that fits the primary display's usable
-    // area (a first launch). Never larger than the usable area of the window's display.
+    // area (a first launch). With `fitDisplay` (a remembered size) never larger than the usable area
+    // of the window's display; without it a size asked for (--window) is taken as it is.
     int width = 800;
     int height = 480;
+    bool fitDisplay = false;
     // Where the window was last time (desktop coordinates); used when it still lies on a display,
     // else the window opens centred on the primary display.
     bool positioned = false;

@@ -161,9 +161,10 @@ TEST(WindowDesktop, AFirstLaunchFitsTheDisplayAndARememberedSizeIsKeptWithinIt) 
     EXPECT_EQ(engine.platform().displayMode().width, width) << "what opened is what the settings remember";
     w.presenter.reset();
 
-    sd::WindowOptions huge;
+    sd::WindowOptions huge;  // remembered from a larger screen
     huge.width = usable.w + 500;
     huge.height = usable.h + 500;
+    huge.fitDisplay = true;
     Window big(engine, huge);
     OPEN_OR_SKIP(big);
     SDL_GetWindowSize(big.presenter->window(), &width, &height);

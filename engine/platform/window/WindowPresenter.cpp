@@ -158,8 +158,9 @@ bool WindowPresenter::open(std::string& error) {
     if (!placed) display = 0;
     const SDL_Rect usable = usableArea(display);
     int w = options_.width, h = options_.height;
+    const bool fit = options_.fitDisplay || w <= 0 || h <= 0;
     if (w <= 0 || h <= 0) std::tie(w, h) = fittingSize(usable);
-    if (usable.w > 0 && usable.h > 0) {
+    if (fit && usable.w > 0 && usable.h > 0) {
         w = std::min(w, usable.w);
         h = std::min(h, usable.h);
     }
