@@ -67,10 +67,10 @@ std::string keyLabel(std::string_view key) {
 // The interface's own keys. The gamepad's D-pad presses the arrow keys, and its B and Back buttons
 // press Escape as well as their own names.
 SD_DEFINE_ACTIONS(menus,
-    {kMenuUp, "Up", kMenuGroup, 1000, {"Up"}},
-    {kMenuDown, "Down", kMenuGroup, 1001, {"Down"}},
-    {kMenuLeft, "Left", kMenuGroup, 1002, {"Left"}},
-    {kMenuRight, "Right", kMenuGroup, 1003, {"Right"}},
+    {kMenuUp, "Move up", kMenuGroup, 1000, {"Up"}},
+    {kMenuDown, "Move down", kMenuGroup, 1001, {"Down"}},
+    {kMenuLeft, "Move left / less", kMenuGroup, 1002, {"Left"}},
+    {kMenuRight, "Move right / more", kMenuGroup, 1003, {"Right"}},
     {kMenuSelect, "Select", kMenuGroup, 1004, {"Return", "Keypad Enter", "GamepadA"}},
     {kMenuBack, "Back", kMenuGroup, 1005, {"Escape", "GamepadB"}});
 
