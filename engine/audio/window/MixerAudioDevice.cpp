@@ -29,6 +29,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(const std::filesystem::
         return nullptr;
     }
     Mix_AllocateChannels(24);
+    // SDL_mixer marks a paused channel with the tick count, and a count of 0 reads as not paused: a
+    // pause in SDL's first millisecond would be lost. That millisecond passes here.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     auto device = std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(contentDir, log, channels));
     Mix_SetPostMix(&MixerAudioDevice::mixLoops, device.get());
     log.info(std::string("audio: ") + SDL_GetCurrentAudioDriver() + ", " + std::to_string(rate) + " Hz");
