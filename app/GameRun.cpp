@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/GameIdentity.h"
 #include "app/PendingNotifications.h"
 #include "components/common/MessageToasts.h"
 #include "components/settings/PlayerSettings.h"
@@ -19,8 +20,10 @@ namespace sd::app {
 
 std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     EngineOptions eo;
+    eo.app = gameIdentity();
     eo.contentDir = contentDir(options);
-    if (!storeInMemory) eo.dataDir = options.dataDir.empty() ? defaultDataDir("stuntdrive") : options.dataDir;
+    if (!storeInMemory)
+        eo.dataDir = options.dataDir.empty() ? defaultDataDir(eo.app.name, eo.app.dataDirVariable) : options.dataDir;
     eo.headless = options.headless;
     eo.echoLog = options.verbose;
     auto engine = std::make_unique<Engine>(eo);

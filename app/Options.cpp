@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/GameIdentity.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -29,28 +31,30 @@ std::filesystem::path settingsDir(const Options& o) {
         const char* v = std::getenv(name);
         return v && *v ? v : nullptr;
     };
+    const AppIdentity id = gameIdentity();
     if (!o.configDir.empty()) return o.configDir;
-    if (const char* dir = env("STUNTDRIVE_CONFIG_DIR")) return dir;
+    if (const char* dir = env(kConfigDirVariable)) return dir;
     if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* dir = env("STUNTDRIVE_DATA_DIR")) return dir;
+    if (const char* dir = env(id.dataDirVariable.c_str())) return dir;
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
-    if (const char* xdg = env("XDG_CONFIG_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "stuntdrive";
+    if (const char* xdg = env("XDG_CONFIG_HOME"); xdg && *xdg == '/') return fs::path(xdg) / id.name;
     const char* home = env("HOME");
     if (!home) {
         const passwd* user = getpwuid(getuid());
         home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
     }
-    return home ? fs::path(home) / ".config" / "stuntdrive" : fs::path();
+    return home ? fs::path(home) / ".config" / id.name : fs::path();
 }
 
 std::filesystem::path contentDir(const Options& o) {
     namespace fs = std::filesystem;
+    const AppIdentity id = gameIdentity();
     if (!o.contentDir.empty()) return o.contentDir;
-    if (const char* dir = std::getenv("STUNTDRIVE_CONTENT_DIR"); dir && *dir) return dir;
+    if (const char* dir = std::getenv(id.contentDirVariable.c_str()); dir && *dir) return dir;
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "stuntdrive";
+        const fs::path installed = exe.parent_path().parent_path() / "share" / id.name;
         if (fs::is_regular_file(installed / "scenes" / "Splash.json", ec)) return installed;
     }
     return {};  // the engine's default: the source tree's content/

@@ -1,5 +1,7 @@
 #include "components/common/MessageToasts.h"
 
+#include "engine/core/Engine.h"
+
 namespace sd::comp {
 
 void MessageToasts::tick(sd::Engine& engine) {

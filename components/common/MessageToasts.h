@@ -5,7 +5,7 @@
 #include <string>
 
 #include "components/common/OverlayToast.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 
 namespace sd::comp {
 

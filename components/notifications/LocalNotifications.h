@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "components/common/OverlayToast.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::notifications {
 

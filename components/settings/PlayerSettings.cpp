@@ -6,6 +6,7 @@
 
 #include "components/common/SettingsFile.h"
 #include "components/vehicle/DriverSettings.h"
+#include "engine/core/Engine.h"
 #include "engine/core/FieldsJson.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/Actions.h"

@@ -26,7 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
+
+namespace sd {
+class Engine;
+class Fields;
+}
 
 namespace sd::settings {
 

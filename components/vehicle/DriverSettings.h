@@ -5,9 +5,7 @@
 // Steering sensitivity s (0.5 .. 1.5): the player's steering command is scaled by s, then held to
 // full lock. Below 1 the keys and the stick's edge turn the wheels less than full lock (a calmer car
 // for the keyboard); above 1 the stick reaches full lock before its edge.
-#include <algorithm>
-
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 
 namespace sd::vehicle {
 
@@ -18,13 +16,9 @@ public:
     explicit DriverSettings(sd::Engine&) {}
     float steeringSensitivity = 1;
 
-    static float sensitivity(const sd::Engine& engine) {
-        const DriverSettings* s = engine.findService<DriverSettings>();
-        return s ? std::clamp(s->steeringSensitivity, kMinSensitivity, kMaxSensitivity) : 1.0f;
-    }
-    static float steer(const sd::Engine& engine, float command) {
-        return std::clamp(command * sensitivity(engine), -1.0f, 1.0f);
-    }
+    static float sensitivity(const sd::Engine& engine);
+    // The player's steering command through the sensitivity, within full lock.
+    static float steer(const sd::Engine& engine, float command);
 };
 
 }  // namespace sd::vehicle

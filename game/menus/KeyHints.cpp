@@ -1,6 +1,7 @@
 #include "game/menus/KeyHints.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/input/Actions.h"
 
 namespace game {

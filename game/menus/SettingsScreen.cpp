@@ -3,8 +3,14 @@
 #include <algorithm>
 
 #include "components/settings/PlayerSettings.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 #include "engine/input/Actions.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiNavigation.h"
 #include "game/menus/ShowHide.h"
@@ -145,7 +151,7 @@ void SettingsScreen::methods(sd::Methods<SettingsScreen>& m) {
     m.add("ResetKeys", &SettingsScreen::ResetKeys);
 }
 
-sd::settings::PlayerSettings& SettingsScreen::settings() const { return engine().service<sd::settings::PlayerSettings>(); }
+sd::settings::PlayerSettings& SettingsScreen::settings() const { return services().get<sd::settings::PlayerSettings>(); }
 
 void SettingsScreen::wake() {
     buildRows();
@@ -171,7 +177,7 @@ void SettingsScreen::buildRows() {
         for (const Row& r : rowTable()) {
             sd::SceneObject* page = r.page < int(pages.size()) ? pages[std::size_t(r.page)].get() : nullptr;
             if (!page) continue;
-            sd::SceneObject& row = engine().instantiate(*tmpl, page);
+            sd::SceneObject& row = objects().instantiate(*tmpl, page);
             row.setName("Settings " + r.label);
             bindArg(row, r.id);
             for (const char* part : {"Less", "More"})
@@ -192,7 +198,7 @@ void SettingsScreen::buildRows() {
             const int pageNo = DrivingKeys + group;
             sd::SceneObject* page = group >= 0 && pageNo < int(pages.size()) ? pages[std::size_t(pageNo)].get() : nullptr;
             if (!page) continue;
-            sd::SceneObject& row = engine().instantiate(*tmpl, page);
+            sd::SceneObject& row = objects().instantiate(*tmpl, page);
             row.setName("Settings " + a.label);
             setText(child(row, "Label"), a.label);
             for (int slot = 0; slot < sd::settings::PlayerSettings::kSlots; ++slot)
@@ -220,7 +226,7 @@ void SettingsScreen::Open() {
 }
 
 void SettingsScreen::fitHeight() {
-    const float height = std::max(sd::uiCanvasOf(engine()).y - topMargin, 200.0f);
+    const float height = std::max(sd::uiCanvasSize(platform().screenWidth(), platform().screenHeight()).y - topMargin, 200.0f);
     for (const sd::ObjectRef& o : {panel, frame})
         if (sd::SceneObject* obj = o.get(); obj && obj->uiRect() && obj->uiRect()->size.y != height) obj->uiRect()->size.y = height;
 }
@@ -248,7 +254,7 @@ void SettingsScreen::ShowPage(int page) {
 void SettingsScreen::stepRow(const std::string& id, int by, bool wrap) {
     const Row* row = findRow(id);
     if (!row) {
-        engine().log().warn("settings: no row '" + id + "'");
+        log().warn("settings: no row '" + id + "'");
         return;
     }
     settings().change([&](Settings& s) { row->step(s, *this, by, wrap); });
@@ -265,7 +271,7 @@ void SettingsScreen::Capture(const std::string& slot) {
     int n = -1;
     if (space == std::string::npos || !sd::parseIntArg(slot.substr(space + 1), n) || n < 0 ||
         n >= sd::settings::PlayerSettings::kSlots || !sd::actions::find(slot.substr(0, space))) {
-        engine().log().warn("settings: no key slot '" + slot + "'");
+        log().warn("settings: no key slot '" + slot + "'");
         return;
     }
     playClick();
@@ -348,7 +354,7 @@ void SettingsScreen::update() {
         return;
     }
     // The menus' Left and Right step the highlighted value row, instead of moving the highlight.
-    const auto* keys = engine().findService<sd::UiKeyNavigator>();
+    const auto* keys = services().find<sd::UiKeyNavigator>();
     const sd::SceneObject* focus = keys ? keys->focused() : nullptr;
     for (const Made& r : rows_) {
         if (!focus || r.object.get() != focus) continue;

@@ -115,7 +115,7 @@ WindowPresenter::~WindowPresenter() {
                       double(options_.screenshotAfter));
         const std::string line = "screenshot " + options_.screenshotFile + when;
         engine_.log().error(line);
-        std::fprintf(stderr, "stuntdrive: %s\n", line.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine_.options().app.name.c_str(), line.c_str());
     }
     // GL objects go before their context, the context before the window.
     inspector_.reset();
@@ -168,7 +168,7 @@ bool WindowPresenter::open(std::string& error) {
     h = std::clamp(h, 120, 16384);
     const int x = placed ? options_.x : int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     const int y = placed ? options_.y : int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    window_ = SDL_CreateWindow("Stunt Drive", x, y, w, h, flags);
+    window_ = SDL_CreateWindow(engine_.options().app.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
