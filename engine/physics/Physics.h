@@ -135,6 +135,11 @@ public:
 
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                  bool hitTriggers = false) const;
+    // The same ray, passing through the colliders of `ignore` and its descendants as if they were
+    // not there (a vehicle's sensing rays, which start inside its own body): the first other
+    // collider is reported, at its distance from `origin`.
+    bool raycastIgnoring(const SceneObject& ignore, const Vec3& origin, const Vec3& direction, float maxDistance,
+                         RaycastHit* hit, bool hitTriggers = false) const;
     void setGravity(const Vec3& g);
     Vec3 gravity() const;
 
@@ -157,6 +162,8 @@ public:
     struct Impl;
 
 private:
+    bool cast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, bool hitTriggers,
+              const SceneObject* ignore) const;
     std::unique_ptr<Impl> impl_;
 };
 
