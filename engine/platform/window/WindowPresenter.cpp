@@ -3,19 +3,20 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "engine/audio/DeferredAudioDevice.h"
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/input/window/SdlInputFeeder.h"
+#include "engine/platform/window/DriverAllocations.h"
 #include "engine/platform/window/Inspector.h"
 #include "engine/platform/window/Screenshot.h"
 #include "engine/render/window/SceneRenderer.h"
 #include "engine/ui/window/UiRenderer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace sd {
 namespace {
@@ -34,17 +35,6 @@ std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptio
     return p;
 }
 
-// Mesa keeps a few allocations of its own until the process ends and unloads the driver module
-// before the leak check runs, so the check can neither name nor suppress them. They are made while
-// the window and its context are opened and closed; the leak check looks away only then.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#else
-    ~DriverAllocations() {}  // a scope guard all the same: no unused-variable warning
-#endif
-};
 
 WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
@@ -69,8 +59,18 @@ WindowPresenter::~WindowPresenter() {
     if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+
+double millisecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
 bool WindowPresenter::open(std::string& error) {
     const DriverAllocations driver;  // the GL driver's own start-up allocations live as long as it does
+    if (options_.launchedAt == std::chrono::steady_clock::time_point{}) options_.launchedAt = std::chrono::steady_clock::now();
+    const auto began = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -108,15 +108,25 @@ bool WindowPresenter::open(std::string& error) {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
         refreshSeconds_ = 1.0 / mode.refresh_rate;
+    const double windowMs = millisecondsSince(began);
 
+    // What the first picture needs comes first; the rest waits for the frames after it (warmUp).
+    const auto interfaceBegan = std::chrono::steady_clock::now();
     scene_ = std::make_unique<gl::SceneRenderer>();
     if (!scene_->init(error)) return false;
     ui_ = std::make_unique<gl::UiRenderer>();
     std::string uiError;
     if (!ui_->init(engine_.contentDir() / "fonts", uiError)) engine_.log().error("interface text: " + uiError);
     input_ = std::make_unique<SdlInputFeeder>(engine_);
-    inspector_ = std::make_unique<Inspector>(window_, context_);
-    if (auto audio = MixerAudioDevice::open(engine_.contentDir(), engine_.log())) engine_.setAudioDevice(std::move(audio));
+    inspector_ = std::make_unique<Inspector>(window_, context_);  // set up when F1 first shows it
+    // Sounds asked for before the device opens are held and heard when it does.
+    auto deferred = std::make_unique<DeferredAudioDevice>();
+    deferred->setPaused(engine_.audio().paused());
+    audio_ = deferred.get();
+    engine_.setAudioDevice(std::move(deferred));
+    char times[128];
+    std::snprintf(times, sizeof times, "window %.0f ms, interface %.0f ms", windowMs, millisecondsSince(interfaceBegan));
+    openTimes_ = times;
 
     updateSize(engine_);
     engine_.log().info(std::string("window: ") + SDL_GetCurrentVideoDriver() + ", " +
@@ -132,6 +142,7 @@ void WindowPresenter::updateSize(Engine& engine) {
     SDL_GetWindowSize(window_, &ww, &wh);
     input_->setWindowSize(ww, wh);
     engine.platform().setScreenSize(drawableW_, drawableH_);
+    redrawNext_ = true;
 }
 
 void WindowPresenter::pollEvents(Engine& engine) {
@@ -144,6 +155,10 @@ void WindowPresenter::pollEvents(Engine& engine) {
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize(engine);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+            // The window system may have lost the picture (uncovered, restored, moved to a display).
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                redrawNext_ = true;
         }
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat) inspector_->toggle();
         const bool overlayWantsMouse = inspector_->handle(e);
@@ -162,16 +177,47 @@ float WindowPresenter::nextFrameSeconds() {
 
 void WindowPresenter::present(Engine& engine) {
     const Uint64 start = SDL_GetPerformanceCounter();
-    scene_->render(engine, drawableW_, drawableH_);
-    ui_->render(engine, drawableW_, drawableH_);
+    // What this frame would show. Under an opaque panel over the whole screen the scene is not
+    // gathered, let alone drawn.
+    ui_->prepare(engine, drawableW_, drawableH_);
+    const bool covered = ui_->coversScreen();
+    if (!covered) scene_->prepare(engine, drawableW_, drawableH_);
+    const bool screenshotNow = !options_.screenshotFile.empty() && !screenshotDone_ &&
+                               engine.time().realTimeExact() >= double(options_.screenshotAfter);
+    const bool onScreen = covered == lastCovered_ && (covered || scene_->showsPrepared()) && ui_->showsPrepared();
+    if (onScreen && !redrawNext_ && !options_.redrawStill && !screenshotNow && !inspector_->visible()) {
+        // The window keeps its picture; input, sound, timers and the game's frames go on.
+        ++stillFrames_;
+        lastDrawSeconds_ = 0;
+        pace(false);
+        warmUp(engine);
+        return;
+    }
+    stillFrames_ = 0;
+    // The driver sets up its code generator for the first picture it draws.
+    std::optional<DriverAllocations> firstPicture;
+    if (framesDrawn_ == 0) firstPicture.emplace();
+    if (covered) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableW_, drawableH_);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene_->forgetShown();
+    } else if (scene_->shadersCompiled()) {
+        scene_->draw();
+    } else {
+        const DriverAllocations driver;  // the scene's shaders are compiled on the way
+        scene_->draw();
+    }
+    ui_->draw();
     inspector_->draw(engine, lastFrameSeconds_);
 
     // The engine's real time: the wall clock in play, and exact in a script run, whose frames are
     // of a fixed length and run as fast as they can be drawn.
-    if (!options_.screenshotFile.empty() && !screenshotDone_ &&
-        engine.time().realTimeExact() >= double(options_.screenshotAfter)) {
+    if (screenshotNow) {
         screenshotDone_ = true;
         std::string error;
+        const DriverAllocations driver;  // a read-back
         if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error))
             engine.log().info("screenshot: " + options_.screenshotFile);
         else
@@ -180,14 +226,61 @@ void WindowPresenter::present(Engine& engine) {
     }
     lastDrawSeconds_ = seconds(SDL_GetPerformanceCounter() - start);
     SDL_GL_SwapWindow(window_);
+    firstPicture.reset();
+    ++framesDrawn_;
+    redrawNext_ = false;
+    lastCovered_ = covered;
+    if (framesDrawn_ == 1) {
+        firstFrameMs_ = millisecondsSince(options_.launchedAt);
+        char line[192];
+        std::snprintf(line, sizeof line, "first frame after %.0f ms (%s, first picture %.0f ms)", firstFrameMs_,
+                      openTimes_.c_str(), lastDrawSeconds_ * 1000);
+        engine.log().info(line);
+    }
+    pace(true);
+    warmUp(engine);
+}
 
-    // Where the swap does not wait for the display (no vsync available, an off-screen driver), keep
-    // to the display's rate anyway rather than spin.
+// Where the swap does not wait for the display (no vsync available, an off-screen driver), or no
+// picture was swapped, keep to the display's rate anyway rather than spin; a screen that has stayed
+// still for a while waits longer between frames, though any input wakes it at once.
+void WindowPresenter::pace(bool drew) {
     if (options_.vsync) {
-        const double spent = seconds(SDL_GetPerformanceCounter() - lastPresent_);
-        if (spent < refreshSeconds_ - 0.001) SDL_Delay(Uint32((refreshSeconds_ - spent) * 1000.0));
+        const bool slow = !drew && stillFrames_ >= kStillFramesBeforeSlowing;
+        const double period = slow ? 1.0 / kStillRate : refreshSeconds_;
+        const double wait = period - seconds(SDL_GetPerformanceCounter() - lastPresent_);
+        if (wait > 0.001) {
+            if (drew)
+                SDL_Delay(Uint32(wait * 1000.0));
+            else
+                SDL_WaitEventTimeout(nullptr, int(wait * 1000.0));
+        }
     }
     lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+// After the first picture: one piece of the remaining set-up a frame, so no single frame stalls long.
+void WindowPresenter::warmUp(Engine& engine) {
+    if (framesDrawn_ == 0 || warmedUp()) return;
+    const DriverAllocations driver;  // a shader compiled, a sound device opened
+    switch (warmUpStep_++) {
+        case 0: {
+            // Opened here, not before the first picture: probing for a device takes long where no
+            // sound server runs.
+            std::unique_ptr<AudioDevice> device = MixerAudioDevice::open(engine.contentDir(), engine.log());
+            if (audio_ && &engine.audio() == audio_) audio_->open(std::move(device));
+            audio_ = nullptr;
+            break;
+        }
+        case 1: {
+            std::string error;
+            if (!scene_->compileShaders(error)) engine.log().error("scene shaders: " + error);
+            break;
+        }
+        default:
+            ui_->font().bakeAll();
+            break;
+    }
 }
 
 }  // namespace sd

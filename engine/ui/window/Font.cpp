@@ -1,7 +1,7 @@
 #include "engine/ui/window/Font.h"
 
+#include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -30,6 +30,18 @@ struct Font::Baked {
     float pixelSize;
     stbtt_packedchar chars[kCharCount];
     float ascent, descent, lineGap;  // pixels at pixelSize
+    bool ready = false;              // the glyphs are in the atlas
+    bool failed = false;             // the atlas had no room left
+};
+
+// The atlas while sizes are still being baked into it.
+struct Font::Packer {
+    std::vector<unsigned char> atlas;
+    stbtt_pack_context pack{};
+    bool open = false;
+    ~Packer() {
+        if (open) stbtt_PackEnd(&pack);
+    }
 };
 
 std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
@@ -45,82 +57,150 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+Font::Font() = default;
+
 Font::~Font() {
     for (Baked* b : baked_) delete b;
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
+namespace {
+
+bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamsize size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(std::size_t(size));
+    in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+// Each smaller level of the atlas: the mean of the four texels above it.
+void uploadLevels(const std::vector<unsigned char>& atlas) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    std::vector<unsigned char> above = atlas, below;
+    int level = 0;
+    for (int size = kAtlasSize / 2; size >= 1; size /= 2) {
+        below.assign(std::size_t(size) * std::size_t(size), 0);
+        const std::size_t from = std::size_t(size) * 2;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const unsigned char* p = &above[std::size_t(y) * 2 * from + std::size_t(x) * 2];
+                below[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
+                    static_cast<unsigned char>((p[0] + p[1] + p[from] + p[from + 1] + 2) / 4);
+            }
+        glTexSubImage2D(GL_TEXTURE_2D, ++level, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+    }
+}
+
+}  // namespace
+
 bool Font::load(const std::filesystem::path& dir, std::string& error) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (const char* name : names) {
-        std::ifstream in(dir / name, std::ios::binary);
-        if (!in) {
+        files_.emplace_back();
+        if (!readFile(dir / name, files_.back())) {
             error = "font not found: " + (dir / name).string();
             return false;
         }
-        files_.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::vector<unsigned char> atlas(std::size_t(kAtlasSize) * kAtlasSize, 0);
+    packer_ = std::make_unique<Packer>();
+    packer_->atlas.assign(std::size_t(kAtlasSize) * kAtlasSize, 0);
     // The bottom rows stay out of the packer: a white block for solid shapes lives there.
     const int packHeight = kAtlasSize - 8;
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, atlas.data(), kAtlasSize, packHeight, kAtlasSize, 1, nullptr)) {
+    if (!stbtt_PackBegin(&packer_->pack, packer_->atlas.data(), kAtlasSize, packHeight, kAtlasSize, 1, nullptr)) {
         error = "font atlas could not be set up";
         return false;
     }
+    packer_->open = true;
+    // Every size's measures now (cheap); its glyphs when text first asks for it.
     for (int face = 0; face < 2; ++face) {
         stbtt_fontinfo info;
         if (!stbtt_InitFont(&info, files_[face].data(), stbtt_GetFontOffsetForIndex(files_[face].data(), 0))) {
-            stbtt_PackEnd(&pack);
             error = std::string("not a TrueType font: ") + names[face];
             return false;
         }
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
         for (int si = 0; si < (face == 0 ? kRegularSizes : 3); ++si) {
-            const float size = kSizes[si];
             auto* b = new Baked{};
             b->face = FontFace(face);
-            b->pixelSize = size;
-            const float scale = stbtt_ScaleForPixelHeight(&info, size);
+            b->pixelSize = kSizes[si];
+            const float scale = stbtt_ScaleForPixelHeight(&info, b->pixelSize);
             b->ascent = float(ascent) * scale;
             b->descent = float(descent) * scale;
             b->lineGap = float(gap) * scale;
-            stbtt_PackSetOversampling(&pack, size < 30 ? 2 : 1, size < 30 ? 2 : 1);
-            if (!stbtt_PackFontRange(&pack, files_[face].data(), 0, size, kFirstChar, kCharCount, b->chars)) {
-                delete b;
-                stbtt_PackEnd(&pack);
-                error = "font atlas too small";
-                return false;
-            }
             baked_.push_back(b);
         }
     }
-    stbtt_PackEnd(&pack);
+    std::vector<unsigned char>& atlas = packer_->atlas;
     for (int y = kAtlasSize - 6; y < kAtlasSize - 2; ++y)
         for (int x = 2; x < 6; ++x) atlas[std::size_t(y) * kAtlasSize + x] = 255;
     whiteUv_ = Vec2(4.0f / kAtlasSize, (kAtlasSize - 4.0f) / kAtlasSize);
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int level = 0;
+    for (int size = kAtlasSize; size >= 1; size /= 2)
+        glTexImage2D(GL_TEXTURE_2D, level++, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    dirty_ = true;
     return true;
 }
 
-const Font::Baked& Font::pick(FontFace face, float pixelSize) const {
-    // The smallest bake that is not much smaller than asked: scaling down stays sharp, up blurs.
-    const Baked* best = nullptr;
-    for (const Baked* b : baked_) {
-        if (b->face != face) continue;
-        if (!best || (best->pixelSize < pixelSize * 0.9f && b->pixelSize > best->pixelSize)) best = b;
+void Font::bake(Baked& b) const {
+    if (b.ready || b.failed) return;
+    if (!packer_ || !packer_->open) {
+        b.failed = true;
+        return;
     }
-    return *best;
+    stbtt_pack_context& pack = packer_->pack;
+    stbtt_PackSetOversampling(&pack, b.pixelSize < 30 ? 2 : 1, b.pixelSize < 30 ? 2 : 1);
+    const unsigned char* file = files_[std::size_t(b.face)].data();
+    if (!stbtt_PackFontRange(&pack, file, 0, b.pixelSize, kFirstChar, kCharCount, b.chars)) {
+        b.failed = true;  // text of this size uses the nearest size that did fit
+        return;
+    }
+    b.ready = true;
+    dirty_ = true;
+}
+
+void Font::bakeAll() {
+    for (Baked* b : baked_) bake(*b);
+}
+
+void Font::upload() {
+    if (!dirty_ || !texture_ || !packer_) return;
+    dirty_ = false;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    uploadLevels(packer_->atlas);
+    bool allBaked = true;
+    for (const Baked* b : baked_) allBaked = allBaked && (b->ready || b->failed);
+    if (allBaked) packer_.reset();  // nothing more will be baked: the memory goes
+}
+
+const Font::Baked& Font::pick(FontFace face, float pixelSize) const {
+    // The smallest size that is not much smaller than asked: scaling down stays sharp, up blurs.
+    Baked* want = nullptr;
+    for (Baked* b : baked_)
+        if (b->face == face && (!want || (want->pixelSize < pixelSize * 0.9f && b->pixelSize > want->pixelSize))) want = b;
+    bake(*want);
+    if (want->ready) return *want;
+    // No room left in the atlas for it: the nearest size of the face that has glyphs.
+    Baked* nearest = nullptr;
+    for (Baked* b : baked_) {
+        if (b->face != face) continue;
+        bake(*b);
+        if (b->ready && (!nearest || std::fabs(b->pixelSize - want->pixelSize) < std::fabs(nearest->pixelSize - want->pixelSize)))
+            nearest = b;
+    }
+    return nearest ? *nearest : *want;
 }
 
 float Font::lineHeight(FontFace face, float px) const {

@@ -2,6 +2,7 @@
 // Draws the interface laid out by engine/ui/UiLayout.h, in its draw order, in one batch: panels
 // (Image), buttons in their normal, hover, pressed and disabled looks, toggles (a check box at the
 // left of their rectangle), and texts (regular face; bold from 24 design pixels up).
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,26 +23,48 @@ public:
     UiRenderer() = default;
     ~UiRenderer();
     bool init(const std::filesystem::path& fontDir, std::string& error);
-    void render(Engine& engine, int width, int height);
+    // Lays the interface out and makes its triangles for a screen of width x height pixels, from
+    // the last element that hides the whole screen (an opaque full-screen panel) on: what lies
+    // under it would be drawn over.
+    void prepare(Engine& engine, int width, int height);
+    // An element hides the whole screen: nothing under the interface (the scene) can be seen.
+    bool coversScreen() const { return covers_; }
+    // The picture last drawn shows exactly what prepare() made.
+    bool showsPrepared() const;
+    void draw();
+    void render(Engine& engine, int width, int height) {
+        prepare(engine, width, height);
+        draw();
+    }
     int elementsDrawn() const { return elements_; }
+    Font& font() { return font_; }
 
 private:
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
         float localX, localY, halfW, halfH, radius;
+        bool drawsAs(const Vertex& o) const;  // no visible difference between the two
     };
+    void quad(const std::array<Vertex, 4>& corners, bool text);  // two triangles, in the run of their kind
     void rect(Vec2 min, Vec2 max, const Colour& c, float radius);
     void focusRing(Vec2 min, Vec2 max, float radius, float px);
     void text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max);
     // scale: screen pixels per design pixel; objectScale: the object's own UI scale (UiElement::scale).
     void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale);
 
-    Shader shader_;
+    struct Run {  // consecutive triangles drawn by one program
+        std::size_t first, count;
+        bool text;
+    };
+    Shader shapes_, text_;
+    std::vector<Run> runs_;
     Font font_;
     bool fontOk_ = false;
     GLuint vao_ = 0, vbo_ = 0;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_, drawnVertices_;
+    int width_ = 0, height_ = 0, drawnWidth_ = -1, drawnHeight_ = -1;
+    bool covers_ = false;
     int elements_ = 0;
 };
 

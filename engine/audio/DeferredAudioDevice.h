@@ -1,0 +1,51 @@
+#pragma once
+// Stands in for the sound device while it is not open yet, so that a window can show its first
+// picture before the device is probed (which takes a long while where no sound server runs). What
+// is asked of it meanwhile is kept: one-shots (up to a bound) are played, in order, when the device
+// opens, looping voices are started with their latest volume and pitch, and the audio pause is
+// handed on. After that every call goes straight to the device; voices keep the numbers given out
+// before. With no device at all (open() given null) it stays silent and forgets what it held.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Handle.h"
+
+namespace sd {
+
+class DeferredAudioDevice final : public AudioDevice {
+public:
+    static constexpr std::size_t kMaxHeldOneShots = 64;
+
+    // Hands everything held to `device` (null: no sound) and forwards to it from now on.
+    void open(std::unique_ptr<AudioDevice> device);
+    bool opened() const { return opened_; }
+    AudioDevice* device() const { return device_.get(); }
+    std::size_t heldOneShots() const { return held_.size(); }
+
+    void playOneShot(const AudioClip& clip, float volume, const SceneObject* source) override;
+    int startLoop(const AudioClip& clip, float volume, float pitch) override;
+    void setLoop(int voice, float volume, float pitch) override;
+    void stopLoop(int voice) override;
+    void setPaused(bool paused) override;
+
+private:
+    struct OneShot {
+        AudioClip clip;
+        float volume;
+        ObjectRef source;
+    };
+    struct Loop {
+        AudioClip clip;
+        float volume, pitch;
+        int deviceVoice = 0;  // the device's own number once it plays
+    };
+    std::unique_ptr<AudioDevice> device_;
+    bool opened_ = false;
+    std::vector<OneShot> held_;
+    std::unordered_map<int, Loop> loops_;  // by the number this stand-in gave out
+    int nextVoice_ = 1;
+};
+
+}  // namespace sd
