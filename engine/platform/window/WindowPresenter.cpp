@@ -113,10 +113,10 @@ bool WindowPresenter::open(std::string& error) {
     // What the first picture needs comes first; the rest waits for the frames after it (warmUp).
     const auto interfaceBegan = std::chrono::steady_clock::now();
     scene_ = std::make_unique<gl::SceneRenderer>();
-    if (!scene_->init(error)) return false;
+    if (!scene_->init(engine_.log(), error)) return false;
     ui_ = std::make_unique<gl::UiRenderer>();
     std::string uiError;
-    if (!ui_->init(engine_.contentDir() / "fonts", uiError)) engine_.log().error("interface text: " + uiError);
+    if (!ui_->init(engine_.contentDir() / "fonts", engine_.log(), uiError)) engine_.log().error("interface text: " + uiError);
     input_ = std::make_unique<SdlInputFeeder>(engine_);
     inspector_ = std::make_unique<Inspector>(window_, context_);  // set up when F1 first shows it
     // Sounds asked for before the device opens are held and heard when it does.
@@ -198,18 +198,19 @@ void WindowPresenter::present(Engine& engine) {
     std::optional<DriverAllocations> firstPicture;
     if (framesDrawn_ == 0) firstPicture.emplace();
     if (covered) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, drawableW_, drawableH_);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene_->forgetShown();
+        scene_->forgetShown();  // the interface clears the screen to its panel's colour
     } else if (scene_->shadersCompiled()) {
         scene_->draw();
     } else {
         const DriverAllocations driver;  // the scene's shaders are compiled on the way
         scene_->draw();
     }
-    ui_->draw();
+    if (ui_->shadersCompiled()) {
+        ui_->draw();
+    } else {
+        const DriverAllocations driver;  // a program of the interface may be compiled on the way
+        ui_->draw();
+    }
     inspector_->draw(engine, lastFrameSeconds_);
 
     // The engine's real time: the wall clock in play, and exact in a script run, whose frames are
@@ -275,6 +276,7 @@ void WindowPresenter::warmUp(Engine& engine) {
         case 1: {
             std::string error;
             if (!scene_->compileShaders(error)) engine.log().error("scene shaders: " + error);
+            ui_->compileShaders();
             break;
         }
         default:

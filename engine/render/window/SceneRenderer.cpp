@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -166,7 +165,8 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::init(Log& log, std::string& error) {
+    log_ = &log;
     glGenVertexArrays(1, &emptyVao_);
     return true;
 }
@@ -187,7 +187,7 @@ bool SceneRenderer::ensureShaders() {
     std::string error;
     if (!compileShaders(error)) {
         shadersFailed_ = true;  // the scene stays dark; the interface still draws
-        std::fprintf(stderr, "stuntdrive: scene shaders: %s\n", error.c_str());
+        if (log_) log_->error("scene shaders: " + error);
     }
     return shadersReady_;
 }

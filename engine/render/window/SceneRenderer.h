@@ -35,6 +35,7 @@
 
 namespace sd {
 class Engine;
+class Log;
 class SceneObject;
 }
 
@@ -53,7 +54,8 @@ public:
 
     SceneRenderer() = default;
     ~SceneRenderer();
-    bool init(std::string& error);
+    // `log` hears of a shader that cannot be compiled when it is first needed.
+    bool init(Log& log, std::string& error);
     // Compiles every shader not compiled yet; false with `error` set when one fails.
     bool compileShaders(std::string& error);
     bool shadersCompiled() const { return shadersReady_; }
@@ -138,6 +140,7 @@ private:
     bool keepPicture(int width, int height);  // the kept picture's framebuffer, made for this size
     void releaseKept();
 
+    Log* log_ = nullptr;
     Shader lit_, depth_, sky_;
     bool shadersReady_ = false;
     bool shadersFailed_ = false;

@@ -1,5 +1,6 @@
 #include "engine/ui/window/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -34,13 +35,20 @@ struct Font::Baked {
     bool failed = false;             // the atlas had no room left
 };
 
-// The atlas while sizes are still being baked into it.
+// The atlas while sizes are still being baked into it: each of its levels in memory (level 0 is
+// what stb packs into), and the rows baked since the last upload.
 struct Font::Packer {
-    std::vector<unsigned char> atlas;
+    std::vector<std::vector<unsigned char>> levels;
     stbtt_pack_context pack{};
     bool open = false;
+    bool uploaded = false;  // the texture has its levels
+    int dirtyTop = kAtlasSize, dirtyBottom = 0;
     ~Packer() {
         if (open) stbtt_PackEnd(&pack);
+    }
+    void touch(int top, int bottom) {
+        dirtyTop = std::min(dirtyTop, std::max(top, 0));
+        dirtyBottom = std::max(dirtyBottom, std::min(bottom, kAtlasSize));
     }
 };
 
@@ -76,23 +84,31 @@ bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out
     return bool(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
-// Each smaller level of the atlas: the mean of the four texels above it.
-void uploadLevels(const std::vector<unsigned char>& atlas) {
+// The rows [top, bottom) of level 0 changed: each smaller level's rows below them become the mean
+// of the four texels above, and go to the texture (all of each level the first time).
+void uploadLevels(std::vector<std::vector<unsigned char>>& levels, int top, int bottom, bool first) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-    std::vector<unsigned char> above = atlas, below;
-    int level = 0;
-    for (int size = kAtlasSize / 2; size >= 1; size /= 2) {
-        below.assign(std::size_t(size) * std::size_t(size), 0);
-        const std::size_t from = std::size_t(size) * 2;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const unsigned char* p = &above[std::size_t(y) * 2 * from + std::size_t(x) * 2];
-                below[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
-                    static_cast<unsigned char>((p[0] + p[1] + p[from] + p[from + 1] + 2) / 4);
-            }
-        glTexSubImage2D(GL_TEXTURE_2D, ++level, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, below.data());
-        above.swap(below);
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const int size = kAtlasSize >> level;
+        if (level > 0) {
+            top /= 2;
+            bottom = (bottom + 1) / 2;
+            const std::vector<unsigned char>& above = levels[level - 1];
+            std::vector<unsigned char>& below = levels[level];
+            const std::size_t from = std::size_t(size) * 2;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const unsigned char* p = &above[std::size_t(y) * 2 * from + std::size_t(x) * 2];
+                    below[std::size_t(y) * std::size_t(size) + std::size_t(x)] =
+                        static_cast<unsigned char>((p[0] + p[1] + p[from] + p[from + 1] + 2) / 4);
+                }
+        }
+        const unsigned char* data = levels[level].data();
+        if (first)
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+        else if (bottom > top)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, top, size, bottom - top, GL_RED, GL_UNSIGNED_BYTE,
+                            data + std::size_t(top) * std::size_t(size));
     }
 }
 
@@ -108,10 +124,11 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
         }
     }
     packer_ = std::make_unique<Packer>();
-    packer_->atlas.assign(std::size_t(kAtlasSize) * kAtlasSize, 0);
+    for (int size = kAtlasSize; size >= 1; size /= 2) packer_->levels.emplace_back(std::size_t(size) * std::size_t(size), 0);
+    std::vector<unsigned char>& atlas = packer_->levels[0];
     // The bottom rows stay out of the packer: a white block for solid shapes lives there.
     const int packHeight = kAtlasSize - 8;
-    if (!stbtt_PackBegin(&packer_->pack, packer_->atlas.data(), kAtlasSize, packHeight, kAtlasSize, 1, nullptr)) {
+    if (!stbtt_PackBegin(&packer_->pack, atlas.data(), kAtlasSize, packHeight, kAtlasSize, 1, nullptr)) {
         error = "font atlas could not be set up";
         return false;
     }
@@ -136,16 +153,15 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
             baked_.push_back(b);
         }
     }
-    std::vector<unsigned char>& atlas = packer_->atlas;
     for (int y = kAtlasSize - 6; y < kAtlasSize - 2; ++y)
         for (int x = 2; x < 6; ++x) atlas[std::size_t(y) * kAtlasSize + x] = 255;
+    packer_->touch(kAtlasSize - 6, kAtlasSize - 2);
     whiteUv_ = Vec2(4.0f / kAtlasSize, (kAtlasSize - 4.0f) / kAtlasSize);
 
+    // The texture's levels come with the first upload (uploading into storage made empty first
+    // costs the software renderer twice).
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    int level = 0;
-    for (int size = kAtlasSize; size >= 1; size /= 2)
-        glTexImage2D(GL_TEXTURE_2D, level++, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -169,6 +185,10 @@ void Font::bake(Baked& b) const {
     }
     b.ready = true;
     dirty_ = true;
+    int top = kAtlasSize, bottom = 0;
+    for (const stbtt_packedchar& c : b.chars)
+        if (c.y1 > c.y0) top = std::min(top, int(c.y0)), bottom = std::max(bottom, int(c.y1));
+    packer_->touch(top, bottom);
 }
 
 void Font::bakeAll() {
@@ -179,7 +199,11 @@ void Font::upload() {
     if (!dirty_ || !texture_ || !packer_) return;
     dirty_ = false;
     glBindTexture(GL_TEXTURE_2D, texture_);
-    uploadLevels(packer_->atlas);
+    Packer& p = *packer_;
+    uploadLevels(p.levels, p.dirtyTop, p.dirtyBottom, !p.uploaded);
+    p.uploaded = true;
+    p.dirtyTop = kAtlasSize;
+    p.dirtyBottom = 0;
     bool allBaked = true;
     for (const Baked* b : baked_) allBaked = allBaked && (b->ready || b->failed);
     if (allBaked) packer_.reset();  // nothing more will be baked: the memory goes

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/window/DriverAllocations.h"
 #include "engine/ui/UiLayout.h"
 
@@ -89,8 +90,10 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& fontDir, std::string& error) {
-    if (!shapes_.build(kVertex, kShapeFragment, error) || !text_.build(kVertex, kTextFragment, error)) return false;
+bool UiRenderer::init(const std::filesystem::path& fontDir, Log& log, std::string& error) {
+    log_ = &log;
+    shapes_.fragment = kShapeFragment;
+    text_.fragment = kTextFragment;
     std::string fontError;
     fontOk_ = font_.load(fontDir, fontError);
     if (!fontOk_) error = fontError;  // reported, but panels and buttons still draw
@@ -188,7 +191,7 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, flo
         rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * px);
         if (t->isOn) rect(boxMin + Vec2(side * 0.2f), boxMax - Vec2(side * 0.2f), kToggleCheck, 2 * px);
     } else if (Image* img = o.image()) {
-        rect(min, max, img->colour, 0);
+        if (&o != clearedBy_) rect(min, max, img->colour, 0);  // the panel that hides the screen is a clear
     }
     if (Text* t = o.text()) {
         // Never below 12 screen pixels, however small the window: the text stays readable. The
@@ -209,6 +212,32 @@ bool hidesTheScreen(const UiElement& e, const Vec2& canvas) {
 
 }  // namespace
 
+// Compiles the program if no frame has needed it yet; false (logged once) when it cannot be.
+bool UiRenderer::build(Program& p) {
+    if (!p.built && !p.failed) {
+        std::string error;
+        p.built = p.shader.build(kVertex, p.fragment, error);
+        p.failed = !p.built;
+        if (p.failed && log_) log_->error("interface shader: " + error);
+    }
+    return p.built;
+}
+
+bool UiRenderer::compileShaders() { return build(shapes_) && build(text_); }
+
+// The program, compiled the first time a frame needs it (a splash of text alone never compiles
+// the shapes'), with this frame's projection; null when it cannot be compiled.
+Shader* UiRenderer::ready(Program& p) {
+    if (!build(p)) return nullptr;
+    if (!p.projectionSet) {
+        p.shader.use();
+        p.shader.set("uProjection", projection_);
+        if (&p == &text_) p.shader.set("uAtlas", 0);
+        p.projectionSet = true;
+    }
+    return &p.shader;
+}
+
 void UiRenderer::prepare(Engine& engine, int width, int height) {
     vertices_.clear();
     runs_.clear();
@@ -219,10 +248,15 @@ void UiRenderer::prepare(Engine& engine, int width, int height) {
     const auto elements = layoutUi(engine, canvas);
     std::size_t first = 0;
     covers_ = false;
+    clearedBy_ = nullptr;
     for (std::size_t i = elements.size(); i-- > 0;)
         if (hidesTheScreen(elements[i], canvas)) {
+            // Everything before it is hidden; it is drawn as a clear of the screen to its colour,
+            // which needs no shading of each pixel.
             first = i;
             covers_ = true;
+            clearedBy_ = elements[i].object;
+            clearColour_ = clearedBy_->image()->colour;
             break;
         }
     for (std::size_t i = first; i < elements.size(); ++i) {
@@ -230,6 +264,7 @@ void UiRenderer::prepare(Engine& engine, int width, int height) {
         drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale, std::min(std::fabs(e.scale.x), std::fabs(e.scale.y)));
     }
     elements_ = int(elements.size() - first);
+    clearedBy_ = nullptr;  // valid during prepare() only
 }
 
 // Two triangles' corners that draw the same pixels: positions within 1/64 of a pixel, texture
@@ -247,7 +282,9 @@ bool UiRenderer::Vertex::drawsAs(const Vertex& o) const {
 }
 
 bool UiRenderer::showsPrepared() const {
-    return width_ == drawnWidth_ && height_ == drawnHeight_ &&
+    auto same = [](const Colour& a, const Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return width_ == drawnWidth_ && height_ == drawnHeight_ && covers_ == drawnCovers_ &&
+           (!covers_ || same(clearColour_, drawnClearColour_)) &&
            std::equal(vertices_.begin(), vertices_.end(), drawnVertices_.begin(), drawnVertices_.end(),
                       [](const Vertex& a, const Vertex& b) { return a.drawsAs(b); });
 }
@@ -256,18 +293,22 @@ void UiRenderer::draw() {
     drawnVertices_ = vertices_;
     drawnWidth_ = width_;
     drawnHeight_ = height_;
-    if (vertices_.empty()) return;
+    drawnCovers_ = covers_;
+    drawnClearColour_ = clearColour_;
     const int width = width_, height = height_;
+    if (covers_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (vertices_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const Mat4 projection = glm::ortho(0.0f, float(width), 0.0f, float(height));
-    shapes_.use();
-    shapes_.set("uProjection", projection);
-    text_.use();
-    text_.set("uProjection", projection);
-    text_.set("uAtlas", 0);
+    projection_ = glm::ortho(0.0f, float(width), 0.0f, float(height));
+    for (Program* p : {&shapes_, &text_}) p->projectionSet = false;
     glActiveTexture(GL_TEXTURE0);
     {
         const DriverAllocations driver;  // an upload
@@ -278,7 +319,9 @@ void UiRenderer::draw() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     for (const Run& run : runs_) {
-        (run.text ? text_ : shapes_).use();
+        Shader* program = ready(run.text ? text_ : shapes_);
+        if (!program) continue;
+        program->use();
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
     }
     glBindVertexArray(0);

@@ -13,6 +13,7 @@
 
 namespace sd {
 class Engine;
+class Log;
 class SceneObject;
 }
 
@@ -22,12 +23,18 @@ class UiRenderer {
 public:
     UiRenderer() = default;
     ~UiRenderer();
-    bool init(const std::filesystem::path& fontDir, std::string& error);
+    // `log` hears of a program that cannot be compiled when it is first needed.
+    bool init(const std::filesystem::path& fontDir, Log& log, std::string& error);
+    // Compiles the programs no frame has needed yet (each is compiled when first needed anyway);
+    // false (logged) when one cannot be.
+    bool compileShaders();
+    bool shadersCompiled() const { return shapes_.built && text_.built; }
     // Lays the interface out and makes its triangles for a screen of width x height pixels, from
     // the last element that hides the whole screen (an opaque full-screen panel) on: what lies
-    // under it would be drawn over.
+    // under it would be drawn over. That panel itself is drawn by clearing the screen to its colour.
     void prepare(Engine& engine, int width, int height);
-    // An element hides the whole screen: nothing under the interface (the scene) can be seen.
+    // An element hides the whole screen: nothing under the interface (the scene) can be seen, and
+    // draw() clears the screen first.
     bool coversScreen() const { return covers_; }
     // The picture last drawn shows exactly what prepare() made.
     bool showsPrepared() const;
@@ -57,14 +64,25 @@ private:
         std::size_t first, count;
         bool text;
     };
-    Shader shapes_, text_;
+    struct Program {
+        const char* fragment = nullptr;  // set by init()
+        Shader shader;
+        bool built = false, failed = false, projectionSet = false;
+    };
+    bool build(Program& p);
+    Shader* ready(Program& p);
+    Program shapes_, text_;
+    Log* log_ = nullptr;
+    Mat4 projection_{1};
     std::vector<Run> runs_;
     Font font_;
     bool fontOk_ = false;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_, drawnVertices_;
     int width_ = 0, height_ = 0, drawnWidth_ = -1, drawnHeight_ = -1;
-    bool covers_ = false;
+    bool covers_ = false, drawnCovers_ = false;
+    Colour clearColour_, drawnClearColour_;
+    const SceneObject* clearedBy_ = nullptr;  // the panel drawn as a clear, while prepare() runs
     int elements_ = 0;
 };
 
