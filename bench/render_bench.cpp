@@ -147,7 +147,7 @@ int bareWindow(int width, int height, int frames) {
     };
     if (frames == 0) {  // the first picture only
         one(0);
-        std::fprintf(stderr, "first frame\n");
+        std::fprintf(stderr, "first frame, %.0f ms of CPU\n", 1000 * cpuSeconds());
         SDL_Quit();
         return 0;
     }
@@ -345,7 +345,8 @@ int firstFrames() {
     constexpr int kRuns = 7;
     char dir[] = "/tmp/sd-first-frame-XXXXXX";
     if (!mkdtemp(dir)) return 1;
-    std::vector<double> game, gameOwn, bare;
+    std::vector<double> game, gameOwn, bare, gameCpu, bareCpu;
+    auto cpuIn = [](const std::string& line) { return std::atof(line.c_str() + line.find(", ") + 2); };
     std::string sample;
     for (int run = 0; run < kRuns; ++run) {
         Child g;
@@ -355,13 +356,16 @@ int firstFrames() {
             g.readUntil("first frame after", line, seconds)) {
             game.push_back(1000 * seconds);
             gameOwn.push_back(std::atof(line.c_str() + line.find("after") + 6));
+            gameCpu.push_back(cpuIn(line));
             sample = line;
         }
         g.finish(true);
         Child b;
         if (b.spawn({"/proc/self/exe", "--case", "bare-first", "800", "480", "1"}, {}, {}) &&
-            b.readUntil("first frame", line, seconds))
+            b.readUntil("first frame", line, seconds)) {
             bare.push_back(1000 * seconds);
+            bareCpu.push_back(cpuIn(line));
+        }
         b.finish(false);
     }
     std::filesystem::remove_all(dir);
@@ -375,11 +379,12 @@ int firstFrames() {
     };
     auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     std::printf("render_bench: time to the first frame, %d starts each, from the start of the process\n", kRuns);
-    std::printf("  the game                 median %6.0f ms, best %6.0f ms  (its own count: median %.0f ms)\n", median(game),
-                best(game), median(gameOwn));
-    std::printf("  a bare SDL + GL window   median %6.0f ms, best %6.0f ms\n", median(bare), best(bare));
-    std::printf("  ratio                    %6.2f  (game / bare window, medians); goal: the game within 200 ms: %s\n",
-                median(game) / median(bare), median(game) <= 200 ? "met" : "NOT met");
+    std::printf("  the game                 median %6.0f ms, best %6.0f ms, CPU %5.0f ms  (its own count from main: median %.0f ms)\n",
+                median(game), best(game), median(gameCpu), median(gameOwn));
+    std::printf("  a bare SDL + GL window   median %6.0f ms, best %6.0f ms, CPU %5.0f ms\n", median(bare), best(bare),
+                median(bareCpu));
+    std::printf("  ratio                    %6.2f  (game / bare window, medians; CPU %.2f); goal: the game within 200 ms: %s\n",
+                median(game) / median(bare), median(gameCpu) / median(bareCpu), median(game) <= 200 ? "met" : "NOT met");
     std::printf("  the game's line: %s\n", sample.c_str());
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "engine/platform/window/WindowPresenter.h"
 
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "engine/audio/DeferredAudioDevice.h"
 #include "engine/audio/window/MixerAudioDevice.h"
@@ -170,6 +172,7 @@ float WindowPresenter::nextFrameSeconds() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = seconds(now - lastFrame_);
     lastFrame_ = now;
+    clockedFrame_ = true;
     // A stall (a window drag, a breakpoint, a slow load) counts as one long frame at most.
     lastFrameSeconds_ = float(std::clamp(elapsed, 0.0, double(std::max(options_.maxFrameSeconds, 0.001f))));
     return lastFrameSeconds_;
@@ -233,9 +236,13 @@ void WindowPresenter::present(Engine& engine) {
     lastCovered_ = covered;
     if (framesDrawn_ == 1) {
         firstFrameMs_ = millisecondsSince(options_.launchedAt);
-        char line[192];
-        std::snprintf(line, sizeof line, "first frame after %.0f ms (%s, first picture %.0f ms)", firstFrameMs_,
-                      openTimes_.c_str(), lastDrawSeconds_ * 1000);
+        rusage used{};
+        getrusage(RUSAGE_SELF, &used);
+        const double cpuMs = 1000.0 * double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                             double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000.0;
+        char line[224];
+        std::snprintf(line, sizeof line, "first frame after %.0f ms, %.0f ms of CPU (%s, first picture %.0f ms)", firstFrameMs_,
+                      cpuMs, openTimes_.c_str(), lastDrawSeconds_ * 1000);
         engine.log().info(line);
     }
     pace(true);
@@ -244,9 +251,11 @@ void WindowPresenter::present(Engine& engine) {
 
 // Where the swap does not wait for the display (no vsync available, an off-screen driver), or no
 // picture was swapped, keep to the display's rate anyway rather than spin; a screen that has stayed
-// still for a while waits longer between frames, though any input wakes it at once.
+// still for a while waits longer between frames, though any input wakes it at once. Frames of a
+// fixed length (a script's, which never ask nextFrameSeconds()) that show nothing new do not wait.
 void WindowPresenter::pace(bool drew) {
-    if (options_.vsync) {
+    const bool clocked = std::exchange(clockedFrame_, false);
+    if (options_.vsync && (drew || clocked)) {
         const bool slow = !drew && stillFrames_ >= kStillFramesBeforeSlowing;
         const double period = slow ? 1.0 / kStillRate : refreshSeconds_;
         const double wait = period - seconds(SDL_GetPerformanceCounter() - lastPresent_);

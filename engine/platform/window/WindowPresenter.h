@@ -73,6 +73,7 @@ private:
     int warmUpStep_ = 0;
     double firstFrameMs_ = 0;
     std::string openTimes_;  // for the first frame's log line
+    bool clockedFrame_ = false;  // this frame's length came from nextFrameSeconds()
     bool vsyncOn_ = false;
     bool screenshotDone_ = false;
     bool closeRequested_ = false;
