@@ -19,7 +19,6 @@
 #include "engine/render/window/SceneRenderer.h"
 #include "engine/ui/window/UiRenderer.h"
 
-
 namespace sd {
 namespace {
 
@@ -36,7 +35,6 @@ std::unique_ptr<Presenter> makeWindowPresenter(Engine& engine, const WindowOptio
     }
     return p;
 }
-
 
 WindowPresenter::WindowPresenter(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
@@ -126,8 +124,10 @@ bool WindowPresenter::open(std::string& error) {
     deferred->setPaused(engine_.audio().paused());
     audio_ = deferred.get();
     engine_.setAudioDevice(std::move(deferred));
-    char times[128];
-    std::snprintf(times, sizeof times, "window %.0f ms, interface %.0f ms", windowMs, millisecondsSince(interfaceBegan));
+    char times[160];
+    std::snprintf(times, sizeof times, "before the window %.0f ms, window %.0f ms, interface %.0f ms",
+                  std::chrono::duration<double, std::milli>(began - options_.launchedAt).count(), windowMs,
+                  millisecondsSince(interfaceBegan));
     openTimes_ = times;
 
     updateSize(engine_);
@@ -188,7 +188,9 @@ void WindowPresenter::present(Engine& engine) {
     const bool screenshotNow = !options_.screenshotFile.empty() && !screenshotDone_ &&
                                engine.time().realTimeExact() >= double(options_.screenshotAfter);
     const bool onScreen = covered == lastCovered_ && (covered || scene_->showsPrepared()) && ui_->showsPrepared();
-    if (onScreen && !redrawNext_ && !options_.redrawStill && !screenshotNow && !inspector_->visible()) {
+    // The inspector is drawn every frame it shows, and the frame after it closes takes it away.
+    const bool inspector = inspector_->visible() || inspectorOnScreen_;
+    if (onScreen && !redrawNext_ && !options_.redrawStill && !screenshotNow && !inspector) {
         // The window keeps its picture; input, sound, timers and the game's frames go on.
         ++stillFrames_;
         lastDrawSeconds_ = 0;
@@ -215,6 +217,7 @@ void WindowPresenter::present(Engine& engine) {
         ui_->draw();
     }
     inspector_->draw(engine, lastFrameSeconds_);
+    inspectorOnScreen_ = inspector_->visible();
 
     // The engine's real time: the wall clock in play, and exact in a script run, whose frames are
     // of a fixed length and run as fast as they can be drawn.
@@ -240,7 +243,7 @@ void WindowPresenter::present(Engine& engine) {
         getrusage(RUSAGE_SELF, &used);
         const double cpuMs = 1000.0 * double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                              double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000.0;
-        char line[224];
+        char line[288];
         std::snprintf(line, sizeof line, "first frame after %.0f ms, %.0f ms of CPU (%s, first picture %.0f ms)", firstFrameMs_,
                       cpuMs, openTimes_.c_str(), lastDrawSeconds_ * 1000);
         engine.log().info(line);
@@ -290,6 +293,7 @@ void WindowPresenter::warmUp(Engine& engine) {
         }
         default:
             ui_->font().bakeAll();
+            ui_->font().upload();
             break;
     }
 }

@@ -69,6 +69,7 @@ private:
     int stillFrames_ = 0;
     bool redrawNext_ = true;  // the picture on screen may be gone (first frame, resize, exposure)
     bool lastCovered_ = false;
+    bool inspectorOnScreen_ = false;
     static constexpr int kWarmUpSteps = 3;
     int warmUpStep_ = 0;
     double firstFrameMs_ = 0;
