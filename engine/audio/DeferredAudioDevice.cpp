@@ -13,7 +13,8 @@ void DeferredAudioDevice::open(std::unique_ptr<AudioDevice> device) {
         return;
     }
     // The pause first, so that what was asked for during it stays held in the device until it lifts.
-    if (paused_) device_->setPaused(true);
+    if (paused()) device_->setPaused(true);
+    if (suspended()) device_->setSuspended(true);
     for (auto& [voice, loop] : loops_) loop.deviceVoice = device_->startLoop(loop.clip, loop.volume, loop.pitch);
     for (const OneShot& s : held_) device_->playOneShot(s.clip, s.volume, s.source.get());
     held_.clear();
@@ -55,9 +56,10 @@ void DeferredAudioDevice::stopLoop(int voice) {
     loops_.erase(it);
 }
 
-void DeferredAudioDevice::setPaused(bool paused) {
-    AudioDevice::setPaused(paused);
-    if (device_) device_->setPaused(paused);
+void DeferredAudioDevice::hold(bool) {
+    if (!device_) return;
+    if (device_->paused() != paused()) device_->setPaused(paused());
+    if (device_->suspended() != suspended()) device_->setSuspended(suspended());
 }
 
 }  // namespace sd

@@ -2,8 +2,8 @@
 // Stands in for the sound device while it is not open yet, so that a window can show its first
 // picture before the device is probed (which takes a long while where no sound server runs). What
 // is asked of it meanwhile is kept: one-shots (up to a bound) are played, in order, when the device
-// opens, looping voices are started with their latest volume and pitch, and the audio pause is
-// handed on. After that every call goes straight to the device; voices keep the numbers given out
+// opens, looping voices are started with their latest volume and pitch, and the audio pause and the
+// game's suspension are handed on. After that every call goes straight to the device; voices keep the numbers given out
 // before. With no device at all (open() given null) it stays silent and forgets what it held.
 #include <memory>
 #include <unordered_map>
@@ -28,7 +28,9 @@ public:
     int startLoop(const AudioClip& clip, float volume, float pitch) override;
     void setLoop(int voice, float volume, float pitch) override;
     void stopLoop(int voice) override;
-    void setPaused(bool paused) override;
+
+protected:
+    void hold(bool held) override;
 
 private:
     struct OneShot {

@@ -26,6 +26,7 @@ struct WindowOptions {
     // When the program started, for the time to the first picture in the log ("first frame after
     // N ms"); unset: when the window began to open.
     std::chrono::steady_clock::time_point launchedAt{};
+    std::string icon;  // a PNG under the content directory for the window's icon (none when empty)
 };
 
 class Presenter {

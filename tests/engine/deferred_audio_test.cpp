@@ -26,7 +26,9 @@ public:
         calls_.push_back("set " + std::to_string(voice) + " " + std::to_string(int(volume * 100)) + " " + std::to_string(int(pitch * 100)));
     }
     void stopLoop(int voice) override { calls_.push_back("stop " + std::to_string(voice)); }
-    void setPaused(bool paused) override { calls_.push_back(paused ? "pause" : "resume"); }
+
+protected:
+    void hold(bool held) override { calls_.push_back(held ? "hold" : "let go"); }
 
 private:
     std::vector<std::string>& calls_;
@@ -73,9 +75,14 @@ TEST(DeferredAudio, WhatWasAskedBeforeTheDeviceOpensIsHandedToItInOrder) {
              d.setPaused(true);
              d.playOneShot({"sounds/click.wav"}, 1, nullptr);
          },
-         {"pause", "play sounds/click.wav 100"},
+         {"hold", "play sounds/click.wav 100"},
          [](sd::DeferredAudioDevice& d) { d.setPaused(false); },
-         {"resume"}},
+         {"let go"}},
+        {"the game's suspension (a full-screen ad) too",
+         [](sd::DeferredAudioDevice& d) { d.setSuspended(true); },
+         {"hold"},
+         [](sd::DeferredAudioDevice& d) { d.setSuspended(false); },
+         {"let go"}},
     };
     for (const Case& c : cases) {
         Calls calls;
