@@ -25,9 +25,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,6 +42,7 @@
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Presenter.h"
+#include "engine/platform/window/BareWindow.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 
@@ -127,38 +125,18 @@ bool setUp(sd::Engine& engine, const std::string& name) {
 
 // A bare window: clear and swap, nothing else.
 int bareWindow(int width, int height, int frames) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, width, height, SDL_WINDOW_OPENGL);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    if (!c) return 1;
-    SDL_GL_SetSwapInterval(0);
-    auto one = [&](int i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        glClearColor(0.1f, 0.2f, float(i % 2) * 0.1f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapWindow(w);
-    };
+    sd::BareWindow window;
+    if (!window.open(width, height)) return 1;
     if (frames == 0) {  // the first picture only
-        one(0);
+        window.frame();
         std::fprintf(stderr, "first frame, %.0f ms of CPU\n", 1000 * cpuSeconds());
-        SDL_Quit();
         return 0;
     }
-    for (int i = 0; i < 20; ++i) one(i);
+    for (int i = 0; i < 20; ++i) window.frame();
     const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();
-    for (int i = 0; i < frames; ++i) one(i);
+    for (int i = 0; i < frames; ++i) window.frame();
     report({{"cpu_ms", 1000 * (cpuSeconds() - cpu0) / frames}, {"wall_ms", 1000 * since(t0) / frames}});
-    SDL_GL_DeleteContext(c);
-    SDL_DestroyWindow(w);
-    SDL_Quit();
     return 0;
 }
 

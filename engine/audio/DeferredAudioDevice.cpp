@@ -16,27 +16,26 @@ void DeferredAudioDevice::open(std::unique_ptr<AudioDevice> device) {
     if (paused()) device_->setPaused(true);
     if (suspended()) device_->setSuspended(true);
     for (auto& [voice, loop] : loops_) loop.deviceVoice = device_->startLoop(loop.clip, loop.volume, loop.pitch);
-    for (const OneShot& s : held_) device_->playOneShot(s.clip, s.volume, s.source.get());
+    for (const OneShot& s : held_) device_->playOneShot(s.clip, s.volume, s.source.get(), s.pitch);
     held_.clear();
 }
 
-void DeferredAudioDevice::playOneShot(const AudioClip& clip, float volume, const SceneObject* source) {
+void DeferredAudioDevice::playOneShot(const AudioClip& clip, float volume, const SceneObject* source, float pitch) {
     if (opened_) {
-        if (device_) device_->playOneShot(clip, volume, source);
+        if (device_) device_->playOneShot(clip, volume, source, pitch);
         return;
     }
-    if (held_.size() < kMaxHeldOneShots) held_.push_back({clip, volume, ObjectRef(source)});
+    if (!clip.empty() && held_.size() < kMaxHeldOneShots) held_.push_back({clip, volume, pitch, ObjectRef(source)});
 }
 
 int DeferredAudioDevice::startLoop(const AudioClip& clip, float volume, float pitch) {
-    if (clip.empty()) return 0;
-    if (opened_ && !device_) return 0;
-    const int voice = nextVoice_++;
+    if (clip.empty() || (opened_ && !device_)) return 0;
     Loop loop{clip, volume, pitch, 0};
     if (opened_) {
         loop.deviceVoice = device_->startLoop(clip, volume, pitch);
         if (loop.deviceVoice == 0) return 0;
     }
+    const int voice = nextVoice_++;
     loops_.emplace(voice, loop);
     return voice;
 }
@@ -54,6 +53,25 @@ void DeferredAudioDevice::stopLoop(int voice) {
     if (it == loops_.end()) return;
     if (device_ && it->second.deviceVoice) device_->stopLoop(it->second.deviceVoice);
     loops_.erase(it);
+}
+
+void DeferredAudioDevice::advance(double realSeconds) {
+    if (device_) device_->advance(realSeconds);
+}
+
+std::vector<VoiceState> DeferredAudioDevice::voices() const {
+    if (device_) {
+        std::vector<VoiceState> out = device_->voices();
+        for (VoiceState& v : out)  // a loop by the number its source knows
+            for (const auto& [voice, loop] : loops_)
+                if (loop.deviceVoice == v.voice) v.voice = voice;
+        return out;
+    }
+    std::vector<VoiceState> out;
+    if (opened_) return out;
+    for (const auto& [voice, loop] : loops_) out.push_back({voice, loop.clip, loop.volume, loop.pitch, true, true});
+    for (const OneShot& s : held_) out.push_back({0, s.clip, s.volume, s.pitch, false, true});
+    return out;
 }
 
 void DeferredAudioDevice::hold(bool) {

@@ -3,8 +3,8 @@
 // picture before the device is probed (which takes a long while where no sound server runs). What
 // is asked of it meanwhile is kept: one-shots (up to a bound) are played, in order, when the device
 // opens, looping voices are started with their latest volume and pitch, and the audio pause and the
-// game's suspension are handed on. After that every call goes straight to the device; voices keep the numbers given out
-// before. With no device at all (open() given null) it stays silent and forgets what it held.
+// game's suspension are handed on. After that every call goes to the device; voices keep the
+// numbers given out before, so the sources playing them never notice the change.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,16 +18,19 @@ class DeferredAudioDevice final : public AudioDevice {
 public:
     static constexpr std::size_t kMaxHeldOneShots = 64;
 
-    // Hands everything held to `device` (null: no sound) and forwards to it from now on.
+    // Hands everything held to `device` and goes to it from now on (null: silence).
     void open(std::unique_ptr<AudioDevice> device);
     bool opened() const { return opened_; }
     AudioDevice* device() const { return device_.get(); }
     std::size_t heldOneShots() const { return held_.size(); }
 
-    void playOneShot(const AudioClip& clip, float volume, const SceneObject* source) override;
+    void playOneShot(const AudioClip& clip, float volume, const SceneObject* source, float pitch = 1) override;
     int startLoop(const AudioClip& clip, float volume, float pitch) override;
     void setLoop(int voice, float volume, float pitch) override;
     void stopLoop(int voice) override;
+    void advance(double realSeconds) override;
+    // Before the device opens: what is held, all of it paused.
+    std::vector<VoiceState> voices() const override;
 
 protected:
     void hold(bool held) override;
@@ -35,7 +38,7 @@ protected:
 private:
     struct OneShot {
         AudioClip clip;
-        float volume;
+        float volume, pitch;
         ObjectRef source;
     };
     struct Loop {

@@ -1,5 +1,9 @@
 #include "game/vehicle/MeshDamage.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsQueries.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +12,6 @@
 #include <immintrin.h>
 #endif
 
-#include "engine/core/Engine.h"
 
 namespace game {
 

@@ -15,8 +15,9 @@ namespace {
 class RecordingDevice final : public sd::AudioDevice {
 public:
     explicit RecordingDevice(std::vector<std::string>& calls) : calls_(calls) {}
-    void playOneShot(const sd::AudioClip& clip, float volume, const sd::SceneObject*) override {
-        calls_.push_back("play " + clip.name + " " + std::to_string(int(volume * 100)));
+    void playOneShot(const sd::AudioClip& clip, float volume, const sd::SceneObject*, float pitch) override {
+        calls_.push_back("play " + clip.name + " " + std::to_string(int(volume * 100)) +
+                         (pitch != 1 ? " pitch " + std::to_string(int(pitch * 100)) : ""));
     }
     int startLoop(const sd::AudioClip& clip, float volume, float pitch) override {
         calls_.push_back("loop " + clip.name + " " + std::to_string(int(volume * 100)) + " " + std::to_string(int(pitch * 100)));
@@ -49,9 +50,9 @@ TEST(DeferredAudio, WhatWasAskedBeforeTheDeviceOpensIsHandedToItInOrder) {
         {"one-shots, in order",
          [](sd::DeferredAudioDevice& d) {
              d.playOneShot({"sounds/click.wav"}, 1, nullptr);
-             d.playOneShot({"sounds/coin.wav"}, 0.5f, nullptr);
+             d.playOneShot({"sounds/coin.wav"}, 0.5f, nullptr, 1.5f);
          },
-         {"play sounds/click.wav 100", "play sounds/coin.wav 50"},
+         {"play sounds/click.wav 100", "play sounds/coin.wav 50 pitch 150"},
          [](sd::DeferredAudioDevice& d) { d.playOneShot({"sounds/crash.wav"}, 1, nullptr); },
          {"play sounds/crash.wav 100"}},
         {"a loop with its latest volume and pitch, and its number kept",
@@ -106,6 +107,10 @@ TEST(DeferredAudio, WithoutADeviceItStaysSilentAndHoldsOnlySoMuch) {
     EXPECT_EQ(deferred.heldOneShots(), sd::DeferredAudioDevice::kMaxHeldOneShots);
     const int hum = deferred.startLoop({"sounds/engine.wav"}, 1, 1);
     EXPECT_NE(hum, 0) << "a voice before the device opens plays as far as its source can tell";
+    const std::vector<sd::VoiceState> held = deferred.voices();
+    ASSERT_EQ(held.size(), sd::DeferredAudioDevice::kMaxHeldOneShots + 1);
+    EXPECT_EQ(held[0].voice, hum);
+    EXPECT_TRUE(held[0].loop && held[0].paused) << "held, not heard";
     deferred.open(nullptr);  // no sound device could be opened
     EXPECT_TRUE(deferred.opened());
     EXPECT_EQ(deferred.heldOneShots(), 0u);

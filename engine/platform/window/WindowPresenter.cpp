@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/audio/DeferredAudioDevice.h"
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/input/window/SdlInputFeeder.h"
@@ -64,7 +65,7 @@ WindowPresenter::~WindowPresenter() {
                       double(options_.screenshotAfter));
         const std::string line = "screenshot " + options_.screenshotFile + when;
         engine_.log().error(line);
-        std::fprintf(stderr, "stuntdrive: %s\n", line.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine_.options().app.name.c_str(), line.c_str());
     }
     // GL objects go before their context, the context before the window.
     inspector_.reset();
@@ -110,7 +111,7 @@ bool WindowPresenter::open(std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::clamp(options_.width, 160, 16384), h = std::clamp(options_.height, 120, 16384);
-    window_ = SDL_CreateWindow("Stunt Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(engine_.options().app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -140,10 +141,8 @@ bool WindowPresenter::open(std::string& error) {
     inspector_ = std::make_unique<Inspector>(window_, context_);  // set up when F1 first shows it
     // Sounds asked for before the device opens are held and heard when it does.
     auto deferred = std::make_unique<DeferredAudioDevice>();
-    deferred->setPaused(engine_.audio().paused());
-    deferred->setSuspended(engine_.audio().suspended());
     audio_ = deferred.get();
-    engine_.setAudioDevice(std::move(deferred));
+    engine_.setAudioDevice(std::move(deferred));  // the game's pause and suspension hold on it
     char times[160];
     std::snprintf(times, sizeof times, "before the window %.0f ms, window %.0f ms, interface %.0f ms",
                   std::chrono::duration<double, std::milli>(began - options_.launchedAt).count(), windowMs,
@@ -301,6 +300,8 @@ void WindowPresenter::warmUp(Engine& engine) {
             // Opened here, not before the first picture: probing for a device takes long where no
             // sound server runs.
             std::unique_ptr<AudioDevice> device = MixerAudioDevice::open(engine.contentDir(), engine.log());
+            // Without one, the headless device: nothing is heard, what plays is still known.
+            if (!device) device = std::make_unique<RecordingAudioDevice>(engine.contentDir(), engine.log());
             if (audio_ && &engine.audio() == audio_) audio_->open(std::move(device));
             audio_ = nullptr;
             break;
