@@ -80,6 +80,8 @@ public:
     void setShadows(bool on) { shadowsOn_ = on; }
 
 private:
+    // Everything one mesh's picture depends on. Whatever the renderer comes to draw from (a
+    // material, a texture) belongs here too, or a still screen would not show its change.
     struct Item {
         SceneObject* object;  // valid from prepare() to draw() of the same frame
         ObjectId id;
