@@ -1,4 +1,5 @@
 // stuntdrive: the game's executable.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "app/GameRun.h"
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();  // the time to the first frame counts from here
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     bool help = false;
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stuntdrive: %s\n%s", error.c_str(), sd::app::usageText());
         return 2;
     }
+    options->window.launchedAt = launched;
     return sd::app::runGame(*options, [](sd::Engine& engine, const sd::WindowOptions& w) {
         return sd::makeWindowPresenter(engine, w);
     });
