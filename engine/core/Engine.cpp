@@ -44,7 +44,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     scenes_.attach(this);
     platform_.attach(this);
     audio_ = std::make_unique<SilentAudioDevice>();
-    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_);
+    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_,
+                                     options_.readOnlySave ? Prefs::Access::ReadOnly : Prefs::Access::ReadWrite);
     physics_ = std::make_unique<PhysicsWorld>();
     time_.onTimeScaleSet = [this](float s) { journal_.record("timescale " + formatScale(s)); };
 }

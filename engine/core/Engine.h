@@ -45,6 +45,7 @@ public:
 struct EngineOptions {
     std::filesystem::path contentDir;  // empty: the source tree's content/
     std::filesystem::path dataDir;     // save store directory; empty: memory only
+    bool readOnlySave = false;         // read the saved values but never write them (another game owns the store)
     bool headless = true;
     bool echoLog = false;
 };
