@@ -11,8 +11,13 @@ namespace sd::app {
 
 // The scene the program opens with.
 inline constexpr const char* kFirstScene = "Splash";
+// The exit status when another game already plays on the same save.
+inline constexpr int kSaveInUseStatus = 3;
 
 using PresenterFactory = std::function<std::unique_ptr<Presenter>(Engine&, const WindowOptions&)>;
+
+// The save store's directory for these options (empty: none, the store lives in memory).
+std::filesystem::path dataDirOf(const Options& options);
 
 // Makes the engine for these options (content, save store location, log echo), with the keyboard
 // and gamepad control of the interface; `storeInMemory` keeps the save store off the disk.

@@ -1,4 +1,5 @@
 // stuntdrive: the game's executable.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,9 @@
 #include "app/GameRun.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) must reach the save store as a failed write, which it handles like
+    // a full disk, instead of killing the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     bool help = false;
@@ -16,6 +20,10 @@ int main(int argc, char** argv) {
     }
     if (!options) {
         std::fprintf(stderr, "stuntdrive: %s\n%s", error.c_str(), sd::app::usageText());
+        return 2;
+    }
+    if (!sd::app::checkOptionFiles(*options, error)) {
+        std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
         return 2;
     }
     return sd::app::runGame(*options, [](sd::Engine& engine, const sd::WindowOptions& w) {

@@ -30,6 +30,8 @@ public:
     // Seconds of real time since the previous call (display-paced, capped at maxFrameSeconds).
     virtual float nextFrameSeconds() = 0;
     virtual bool closeRequested() const = 0;
+    // The screenshot asked for could not be written (said on stderr when it happened).
+    virtual bool screenshotFailed() const { return false; }
 };
 
 // Opens the window (null with a log line when no display or GL 3.3 context can be had).

@@ -172,10 +172,13 @@ void WindowPresenter::present(Engine& engine) {
         engine.time().realTimeExact() >= double(options_.screenshotAfter)) {
         screenshotDone_ = true;
         std::string error;
-        if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error))
+        if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error)) {
             engine.log().info("screenshot: " + options_.screenshotFile);
-        else
+        } else {
+            screenshotFailed_ = true;
             engine.log().error("screenshot: " + error);
+            std::fprintf(stderr, "stuntdrive: screenshot: %s\n", error.c_str());
+        }
         engine.platform().quit();
     }
     lastDrawSeconds_ = seconds(SDL_GetPerformanceCounter() - start);

@@ -28,6 +28,7 @@ public:
     void present(Engine& engine) override;
     float nextFrameSeconds() override;
     bool closeRequested() const override { return closeRequested_; }
+    bool screenshotFailed() const override { return screenshotFailed_; }
 
     // Seconds the last present() spent drawing (before the swap), for the benchmark.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
@@ -51,6 +52,7 @@ private:
     double refreshSeconds_ = 1.0 / 60;
     bool vsyncOn_ = false;
     bool screenshotDone_ = false;
+    bool screenshotFailed_ = false;
     bool closeRequested_ = false;
 };
 
