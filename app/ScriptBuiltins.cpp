@@ -237,8 +237,11 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
 
 R journal(ScriptContext& ctx, const ScriptLine& l) {
     if (l.words.size() != 1) return ctx.bad("journal takes nothing");
-    for (const std::string& line : ctx.engine().journal().takeNew()) ctx.print(line);
-    ctx.journalMark = ctx.engine().journal().entries().size();
+    std::size_t dropped = 0;
+    const std::vector<std::string> lines = ctx.engine().journal().takeNew(&dropped);
+    if (dropped > 0) ctx.print("journal: " + std::to_string(dropped) + " lines dropped before they were read");
+    for (const std::string& line : lines) ctx.print(line);
+    ctx.journalMark = ctx.engine().journal().recorded();
     return R::Ok;
 }
 
