@@ -24,10 +24,11 @@ fuzz: deps
 run: release
 	@./build/release/stuntdrive $(ARGS)
 
-# Unit and script tests under ASan+UBSan, then a short bounded fuzz run of the scene loader.
+# Unit and script tests under ASan+UBSan, then short bounded fuzz runs of the scene loader and the font check.
 test: release asan fuzz
 	@ctest --preset asan -j $(JOBS)
 	@bash tools/fuzz-scene-loader 30
+	@bash tools/fuzz-target font_check 15
 
 bench: release
 	@bash tools/run-benchmarks

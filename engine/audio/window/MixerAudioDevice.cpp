@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/WaveCheck.h"
 #include "engine/core/Log.h"
 
 namespace sd {
@@ -53,8 +54,14 @@ Mix_Chunk* MixerAudioDevice::chunk(const AudioClip& clip) {
     Mix_Chunk* c = nullptr;
     // Clips name files under content/; nothing outside it is read.
     if (clip.name.find("..") == std::string::npos && clip.name.front() != '/') {
-        c = Mix_LoadWAV((contentDir_ / clip.name).string().c_str());
-        if (!c) log_.warn("sound " + clip.name + " could not be loaded: " + Mix_GetError());
+        // Checked before the decoder sees it: a damaged clip is refused like a missing one, and is silent.
+        std::vector<unsigned char> bytes;
+        std::string error;
+        if (loadAsset(contentDir_ / clip.name, kSoundFile, bytes, error, clip.name)) {
+            c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+            if (!c) error = "sound " + clip.name + " could not be loaded: " + Mix_GetError();
+        }
+        if (!c) log_.warn(error);
     } else {
         log_.warn("sound " + clip.name + " is outside the content directory");
     }

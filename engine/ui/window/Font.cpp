@@ -1,7 +1,6 @@
 #include "engine/ui/window/Font.h"
 
-#include <fstream>
-#include <iterator>
+#include "engine/ui/TrueTypeCheck.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -51,14 +50,40 @@ Font::~Font() {
 }
 
 bool Font::load(const std::filesystem::path& dir, std::string& error) {
+    if (loadFaces(dir, error)) return true;
+    // No text, but the panels and buttons, drawn from the atlas's white block, still show.
+    for (Baked* b : baked_) delete b;
+    baked_.clear();
+    files_.clear();
+    const std::vector<unsigned char> white(8 * 8, 255);
+    upload(white.data(), 8);
+    whiteUv_ = Vec2(0.5f, 0.5f);
+    return false;
+}
+
+void Font::upload(const unsigned char* atlas, int size) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, atlas);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool Font::loadFaces(const std::filesystem::path& dir, std::string& error) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    // The parser trusts every offset in a font: a damaged file is refused here, as a missing one is.
+    static_assert(kFirstChar == 32 && kFirstChar + kCharCount - 1 == 255, "kFontFile checks Latin-1");
     for (const char* name : names) {
-        std::ifstream in(dir / name, std::ios::binary);
-        if (!in) {
-            error = "font not found: " + (dir / name).string();
+        std::vector<unsigned char> bytes;
+        if (!loadAsset(dir / name, kFontFile, bytes, error)) {
+            files_.clear();
             return false;
         }
-        files_.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        files_.push_back(std::move(bytes));
     }
     std::vector<unsigned char> atlas(std::size_t(kAtlasSize) * kAtlasSize, 0);
     // The bottom rows stay out of the packer: a white block for solid shapes lives there.
@@ -72,7 +97,7 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
         stbtt_fontinfo info;
         if (!stbtt_InitFont(&info, files_[face].data(), stbtt_GetFontOffsetForIndex(files_[face].data(), 0))) {
             stbtt_PackEnd(&pack);
-            error = std::string("not a TrueType font: ") + names[face];
+            error = "font " + (dir / names[face]).string() + " could not be loaded: not a TrueType font";
             return false;
         }
         int ascent = 0, descent = 0, gap = 0;
@@ -101,15 +126,8 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
         for (int x = 2; x < 6; ++x) atlas[std::size_t(y) * kAtlasSize + x] = 255;
     whiteUv_ = Vec2(4.0f / kAtlasSize, (kAtlasSize - 4.0f) / kAtlasSize);
 
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    upload(atlas.data(), kAtlasSize);
+    glyphs_ = true;
     return true;
 }
 

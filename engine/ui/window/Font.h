@@ -27,9 +27,10 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Loads both faces from `dir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf). False with `error` set.
+    // Loads both faces from `dir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf). False with `error` set when
+    // a file is missing or damaged: then there is no text, but the white block is there all the same.
     bool load(const std::filesystem::path& dir, std::string& error);
-    bool ok() const { return texture_ != 0; }
+    bool ok() const { return glyphs_; }
     GLuint texture() const { return texture_; }
     // Texture coordinate of an all-white texel, for solid shapes drawn in the same batch.
     Vec2 whiteUv() const { return whiteUv_; }
@@ -45,10 +46,13 @@ public:
 
 private:
     struct Baked;
+    bool loadFaces(const std::filesystem::path& dir, std::string& error);
+    void upload(const unsigned char* atlas, int size);
     const Baked& pick(FontFace face, float pixelSize) const;
     std::vector<Baked*> baked_;
     std::vector<std::vector<unsigned char>> files_;
     GLuint texture_ = 0;
+    bool glyphs_ = false;
     Vec2 whiteUv_{0, 0};
 };
 
