@@ -101,16 +101,16 @@ int runHeadlessDemo(Engine& engine, const Options& options) {
     return 0;
 }
 
-std::unique_ptr<DataDirLock> lockSave(const Options& options, int& status) {
+std::unique_ptr<DataDirLock> lockSave(const Options& options, const ErrorDialog& showError, int& status) {
     const std::filesystem::path dir = dataDirOf(options);
     if (dir.empty()) return nullptr;  // no home: the store lives in memory, nothing to share
     auto lock = std::make_unique<DataDirLock>(dir);
     if (lock->state() == DataDirLock::State::HeldByAnother) {
         const std::string who = lock->holder() > 0 ? " (process " + std::to_string(lock->holder()) + ")" : "";
-        std::fprintf(stderr,
-                     "stuntdrive: another game%s is already playing on the save in %s; close it first, or start "
-                     "with --read-only-save to play without saving\n",
-                     who.c_str(), dir.c_str());
+        const std::string message = "another game" + who + " is already playing on the save in " + dir.string() +
+                                    "; close it first, or start with --read-only-save to play without saving";
+        std::fprintf(stderr, "stuntdrive: %s\n", message.c_str());
+        if (!options.headless && showError) showError(message);
         status = kSaveInUseStatus;
         return nullptr;
     }
@@ -119,7 +119,7 @@ std::unique_ptr<DataDirLock> lockSave(const Options& options, int& status) {
     return lock;
 }
 
-int runGame(const Options& options, const PresenterFactory& makePresenter) {
+int runGame(const Options& options, const PresenterFactory& makePresenter, const ErrorDialog& showError) {
     if (options.notifications) {
         // Only looks: it may run beside the game.
         Options reading = options;
@@ -132,7 +132,7 @@ int runGame(const Options& options, const PresenterFactory& makePresenter) {
     std::unique_ptr<DataDirLock> lock;
     if (!demo && !options.readOnlySave) {
         int status = 0;
-        lock = lockSave(options, status);
+        lock = lockSave(options, showError, status);
         if (status != 0) return status;
     }
     if (options.readOnlySave) std::fprintf(stderr, "stuntdrive: --read-only-save: nothing this run changes is saved\n");

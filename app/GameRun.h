@@ -15,6 +15,8 @@ inline constexpr const char* kFirstScene = "Splash";
 inline constexpr int kSaveInUseStatus = 3;
 
 using PresenterFactory = std::function<std::unique_ptr<Presenter>(Engine&, const WindowOptions&)>;
+// Shows a windowed player a message that would otherwise only reach standard error.
+using ErrorDialog = std::function<void(const std::string& message)>;
 
 // The save store's directory for these options (empty: none, the store lives in memory).
 std::filesystem::path dataDirOf(const Options& options);
@@ -25,7 +27,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory = 
 
 // Runs the game as the options say; returns the process exit status. `makePresenter` opens a
 // window (null: headless only).
-int runGame(const Options& options, const PresenterFactory& makePresenter);
+int runGame(const Options& options, const PresenterFactory& makePresenter, const ErrorDialog& showError = {});
 
 // The windowed loop: events, frame, draw, until the window closes or the game quits.
 int runWindowed(Engine& engine, Presenter& presenter);

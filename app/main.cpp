@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameRun.h"
+#include "engine/platform/window/ErrorDialog.h"
 
 int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) must reach the save store as a failed write, which it handles like
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stuntdrive: %s\n", error.c_str());
         return 2;
     }
-    return sd::app::runGame(*options, [](sd::Engine& engine, const sd::WindowOptions& w) {
-        return sd::makeWindowPresenter(engine, w);
-    });
+    return sd::app::runGame(
+        *options, [](sd::Engine& engine, const sd::WindowOptions& w) { return sd::makeWindowPresenter(engine, w); },
+        [](const std::string& message) { sd::showErrorDialog("Stunt Drive", message); });
 }

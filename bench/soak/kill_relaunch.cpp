@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     long committed = 0;  // the last frame a game reported done
     int integrityFailures = 0, tornFrames = 0, lostFrames = 0, beyondInFlight = 0, readMismatches = 0, refused = 0, notKilled = 0;
     long framesWritten = 0, inFlightSeen = 0;
+    std::map<int, int> endings;  // exit statuses of the runs that ended before their kill
     const auto started = Clock::now();
     for (int k = 0; k < kills; ++k) {
         const Stored st = readStore(data / "prefs.sqlite");
@@ -184,7 +186,7 @@ int main(int argc, char** argv) {
         const auto killAfter = std::chrono::microseconds(std::uniform_int_distribution<long>(0, maxMs * 1000L)(rng));
         const Run run = launch(game, data, st.frame, killAfter);
         if (run.status == 3) ++refused;
-        if (run.status != 128 + SIGKILL) ++notKilled;
+        if (run.status != 128 + SIGKILL) ++notKilled, ++endings[run.status];
         if (run.firstRead >= 0 && run.firstRead != st.frame) ++readMismatches;
         framesWritten += run.frames;
         if (run.lastDone > committed) committed = run.lastDone;
@@ -206,7 +208,9 @@ int main(int argc, char** argv) {
     std::printf("  frames torn (values of two frames): %d\n", tornFrames);
     std::printf("  relaunches reading another frame than the store held: %d\n", readMismatches);
     std::printf("  relaunches refused as a second game: %d\n", refused);
-    std::printf("  runs that ended before their kill:  %d\n", notKilled);
+    std::string statuses;
+    for (const auto& [status, n] : endings) statuses += " " + std::to_string(n) + " with status " + std::to_string(status);
+    std::printf("  runs that ended before their kill:  %d%s\n", notKilled, statuses.c_str());
     std::printf("  store files moved aside:            %zu\n", movedAside);
     std::error_code ec;
     fs::remove_all(data.parent_path(), ec);

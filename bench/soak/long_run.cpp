@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -27,6 +28,24 @@ double residentMb() {
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// The resident memory's parts as the kernel counts them (kB): "RssAnon", "RssFile", "RssShmem".
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    long value = 0;
+    while (status >> name) {
+        if (name == std::string(field) + ":") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+
+// What the program's allocations hold, apart from what the allocator keeps around them.
+double heapMb() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // Frames until `done` or `limit` seconds of game time.
 template <class Done>
@@ -63,7 +82,7 @@ int main(int argc, char** argv) {
     runUntil(e, dt, 10, [&] { return e.scenes().currentName() == scenes::MainMenu; });
     sd::vehicle::AutopilotSwitch::set(e, true);
 
-    double afterFirstLevel = 0;
+    double afterFirstLevel = 0, heapAfterFirstLevel = 0, atEnd = 0, heapAtEnd = 0;
     long levels = 0, completed = 0, menus = 0;
     while (e.time().realTimeExact() < total) {
         const int level = int(levels % 10) + 1;
@@ -75,29 +94,32 @@ int main(int argc, char** argv) {
             std::string error;
             e.registry().call(*hud, "OnclickInfo", nullptr, error);
         }
-        runUntil(e, dt, std::min(600.0, total - e.time().realTimeExact()),
-                 [&] { return e.scenes().currentName() == scenes::GameOverScene; });
+        runUntil(e, dt, 600, [&] { return e.scenes().currentName() == scenes::GameOverScene; });
         ++levels;
         completed += e.prefs().getString(keys::GameOver) == outcome::LevelComplete;
         runUntil(e, dt, 3, [] { return false; });  // the results screen, as a player sees it
-        if (levels == 1) afterFirstLevel = residentMb();
-        if (levels % 10 == 0) {  // back through the main menu now and then
+        // Both measures at the same moment of a level's cycle: its results screen.
+        if (levels == 1) afterFirstLevel = residentMb(), heapAfterFirstLevel = heapMb();
+        atEnd = residentMb(), heapAtEnd = heapMb();
+        if (levels % 10 == 0 && e.time().realTimeExact() < total) {  // back through the main menu now and then
             e.scenes().load(scenes::MainMenu);
             runUntil(e, dt, 5, [] { return false; });
             ++menus;
         }
-        if (levels % 100 == 0)
-            std::printf("  %6.1f h of game time: %ld levels, resident %.1f MB, journal %zu lines, log %zu lines\n",
-                        e.time().realTimeExact() / 3600.0, levels, residentMb(), e.journal().entries().size(), e.log().lines().size());
+        if (levels % std::max(1L, long(std::getenv("SOAK_EVERY") ? std::atol(std::getenv("SOAK_EVERY")) : 100)) == 0)
+            std::printf("  %6.1f h of game time: %ld levels, resident %.1f MB (anonymous %ld kB, files %ld kB, shared %ld kB), heap in "
+                        "use %.1f MB of %.1f, journal %zu lines, log %zu lines\n",
+                        e.time().realTimeExact() / 3600.0, levels, residentMb(), statusKb("RssAnon"), statusKb("RssFile"),
+                        statusKb("RssShmem"), heapMb(), double(mallinfo2().arena) / 1048576.0, e.journal().size(), e.log().size());
         std::fflush(stdout);
     }
-    const double atEnd = residentMb();
     std::printf("long-run soak: %.1f h of game time at %.4f s a frame, %ld levels driven (%ld completed), %ld visits to the main menu\n",
                 e.time().realTimeExact() / 3600.0, double(dt), levels, completed, menus);
     std::printf("  resident memory after the first level: %.1f MB, at the end: %.1f MB (%+.1f%%)\n", afterFirstLevel, atEnd,
                 100.0 * (atEnd - afterFirstLevel) / afterFirstLevel);
-    std::printf("  journal: %zu lines kept, %zu dropped; log: %zu lines kept\n", e.journal().entries().size(), e.journal().dropped(),
-                e.log().lines().size());
+    std::printf("  heap in use after the first level: %.1f MB, at the end: %.1f MB\n", heapAfterFirstLevel, heapAtEnd);
+    std::printf("  journal: %zu lines kept, %zu dropped; log: %zu lines kept\n", e.journal().size(), e.journal().dropped(),
+                e.log().size());
     engine->shutdown();
     engine.reset();
     std::error_code ec;

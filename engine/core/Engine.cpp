@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Lifecycle.h"
 
@@ -28,6 +31,14 @@ bool validSceneName(const std::string& name) {
     for (unsigned char c : name)
         if (c < 0x20) return false;
     return true;
+}
+
+// The allocator keeps pages freed between live allocations for later use; give them back instead, so
+// that a long run's resident memory follows what the game uses rather than its highest moment.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::string formatScale(float v) {
@@ -155,6 +166,8 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
         s->sceneChanged(*this);
     makeLive(roots);
     prefs_->commit();
+    // The new scene was built while the old one still stood: the old one's pages are free now.
+    releaseFreedMemory();
     return true;
 }
 
