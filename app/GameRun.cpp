@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/GameIdentity.h"
 #include "app/PendingNotifications.h"
 #include "engine/ui/UiNavigation.h"
 #include "app/ScriptRunner.h"
+#include "components/ads/AdMediation.h"
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/FieldsJson.h"
 #include "engine/prefs/DataDirLock.h"
@@ -15,11 +17,13 @@
 namespace sd::app {
 
 std::filesystem::path dataDirOf(const Options& options) {
-    return options.dataDir.empty() ? defaultDataDir("stuntdrive") : options.dataDir;
+    const AppIdentity id = gameIdentity();
+    return options.dataDir.empty() ? defaultDataDir(id.name, id.dataDirVariable) : options.dataDir;
 }
 
 std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     EngineOptions eo;
+    eo.app = gameIdentity();
     eo.contentDir = options.contentDir;
     if (!storeInMemory) eo.dataDir = dataDirOf(options);
     eo.readOnlySave = options.readOnlySave;
@@ -43,11 +47,13 @@ int runWindowed(Engine& engine, Presenter& presenter) {
 namespace {
 
 // Runs frames until `done` says so or `limit` seconds of real time have passed; false on the limit.
+// The demo's player closes every full-screen ad at once (the game waits behind one).
 template <class Done>
 bool runUntil(Engine& engine, float frameTime, double limit, Done done) {
     const double end = engine.time().realTimeExact() + limit;
     while (!done()) {
         if (engine.time().realTimeExact() >= end || engine.platform().quitRequested()) return false;
+        if (auto* ads = engine.findService<ads::AdMediation>(); ads && ads->fullScreenAdShowing()) ads->close();
         engine.frame(frameTime);
     }
     return true;

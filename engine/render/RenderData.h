@@ -53,10 +53,19 @@ struct MeshFilter {
     Mesh& makeUnique();
 };
 
+// Renderer, camera and light list their fields once, in describe() (engine/core/Fields.h; a template,
+// so this header needs no Fields.h): scene files, copies of objects and the inspector all go through it.
 struct MeshRenderer {
     Colour colour{0.8f, 0.8f, 0.8f, 1};
     bool enabled = true;
     bool castShadows = true;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("colour", colour);
+        f.field("enabled", enabled);
+        f.field("castShadows", castShadows);
+    }
 };
 
 struct Camera {
@@ -69,37 +78,52 @@ struct Camera {
     int depth = 0;  // higher draws later (on top)
     bool enabled = true;
     Colour background{0.45f, 0.62f, 0.85f, 1};
+
+    template <class F>
+    void describe(F& f) {
+        f.field("fieldOfView", fieldOfView);
+        f.field("nearClip", nearClip);
+        f.field("farClip", farClip);
+        f.field("layerCullDistances", layerCullDistances);
+        f.field("depth", depth);
+        f.field("enabled", enabled);
+        f.field("background", background);
+    }
 };
 
 struct Light {
     Colour colour{1, 0.96f, 0.9f, 1};
     float intensity = 1;
     float ambient = 0.35f;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("colour", colour);
+        f.field("intensity", intensity);
+        f.field("ambient", ambient);
+    }
 };
 
-// Procedural shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
+// The engine's plain shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
 // makeMeshByShape reads `size` per shape:
-//   "box", "ramp", "gate", "car", "sportscar", "pickup"   width (X), height (Y), length (Z)
-//   "cylinder"   diameter size.x, height size.y (axis Y)
-//   "sphere"     diameter size.x
-//   "plane"      size.x by size.z (XZ, facing +Y)
-//   "wheel"      tyre width size.x (axis X), diameter size.y
-// "gate" is a checkpoint arch: two posts and a striped banner across the top, open along Z.
-// The vehicle bodies fill their box; their paint is the renderer colour, glass and lamps are fixed.
+//   "box", "ramp"   width (X), height (Y), length (Z)
+//   "cylinder"      diameter size.x, height size.y (axis Y)
+//   "sphere"        diameter size.x
+//   "plane"         size.x by size.z (XZ, facing +Y)
+//   "wheel"         tyre width size.x (axis X), diameter size.y
+// A game's own shapes (registered below) say how they read it.
 std::shared_ptr<Mesh> makeBoxMesh(const Vec3& size);
 std::shared_ptr<Mesh> makeRampMesh(const Vec3& size);      // wedge rising toward +Z
 std::shared_ptr<Mesh> makeCylinderMesh(float radius, float height, int segments = 16);  // axis Y
 std::shared_ptr<Mesh> makeSphereMesh(float radius, int segments = 12);
 std::shared_ptr<Mesh> makePlaneMesh(const Vec2& size, int subdivisions = 1);  // in XZ, facing +Y
 std::shared_ptr<Mesh> makeWheelMesh(float width, float diameter, int segments = 20);  // axis X
-std::shared_ptr<Mesh> makeGateMesh(const Vec3& size);
-enum class CarStyle { Hatch, Sports, Pickup };
-std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style = CarStyle::Hatch);
 std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size);  // null if unknown
 const std::vector<std::string>& meshShapeNames();  // the names makeMeshByShape knows, for error messages
 
-// Named shapes beyond the engine's own: a game registers its meshes (vehicle bodies, gates, stunt
-// pieces) under a name scene data can use, from a static initialiser:
+// Named shapes beyond the engine's own: a game registers its meshes (its vehicles' bodies, its
+// track pieces) under a name scene data can use, from a static initialiser (MeshBuilder.h helps
+// build them):
 //   SD_REGISTER_MESH_SHAPE("coupe", &buildCoupeBody);   // std::shared_ptr<Mesh>(const Vec3& size)
 // A name registered twice stops the program at start with a message.
 using MeshShapeBuilder = std::shared_ptr<Mesh> (*)(const Vec3& size);

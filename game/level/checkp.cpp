@@ -2,7 +2,10 @@
 
 #include "components/vehicle/VehicleChaseCamera.h"
 #include "components/vehicle/VehicleController.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 #include "game/level/ballonmovement.h"
@@ -47,7 +50,10 @@ void checkp::onTriggerEnter(sd::SceneObject& other) {
     }
     if (other.compareTag("Finish")) {
         carr = &object();
-        if (hud) show(hud->controls, false);
+        if (hud) {
+            hud->finishReached();
+            show(hud->controls, false);
+        }
         show(winparticle, true);
         invoke("waittorig", 0.75f);
         after(sd::Clock::Game, 7, [this] { waitfor(); }, "waitfor");
@@ -113,7 +119,7 @@ void checkp::waittofail() {
 void checkp::waitparticl() { show(coinparticle, false); }
 
 void checkp::wait() {
-    if (sd::SceneObject* ball = des.get()) engine().destroy(*ball);
+    if (sd::SceneObject* ball = des.get()) objects().destroy(*ball);
 }
 
 void checkp::waittohide() { show(breakb, false); }

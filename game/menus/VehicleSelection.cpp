@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/ShowHide.h"
 #include "game/services/AdsManager.h"
@@ -137,7 +141,7 @@ void VehicleSelection::unlockFunction() {
     if (!priceOf(activeObjectIdx, price)) return;
     const int balance = prefs().getInt(keys::TotalEarning);
     if (balance < price) return;
-    prefs().setInt(keys::TotalEarning, balance - price);
+    prefs().setInt(keys::TotalEarning, sd::math::subtractSaturated(balance, price));
     prefs().setInt(keys::vehicleOwnedKey(activeObjectIdx + 1), 1);
 }
 

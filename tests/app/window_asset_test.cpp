@@ -1,4 +1,4 @@
-// The windowed game with a spoiled font or sound (under ASan, in SDL's off-screen window): each file
+// The windowed game with a spoiled font, sound or icon (under ASan, in SDL's off-screen window): each file
 // that is missing, empty, truncated or random gives its clear error and the game plays on, without
 // text or without that sound, instead of crashing in the font parser or the sound decoder.
 #include <gtest/gtest.h>
@@ -58,6 +58,7 @@ const struct {
     {"fonts/DejaVuSans-Bold.ttf", "font {content}/fonts/DejaVuSans-Bold.ttf could not be loaded: "},
     {"sounds/engine.wav", "sound sounds/engine.wav could not be loaded: "},
     {"sounds/click.wav", "sound sounds/click.wav could not be loaded: "},
+    {"icons/hicolor/64x64/apps/stuntdrive.png", "window icon: image {content}/icons/hicolor/64x64/apps/stuntdrive.png could not be loaded: "},
 };
 
 TEST(WindowSpoiledAssets, EachGivesItsErrorAndTheGamePlaysOn) {
@@ -69,7 +70,7 @@ TEST(WindowSpoiledAssets, EachGivesItsErrorAndTheGamePlaysOn) {
             sd::test::TempDir dir;
             const fs::path content = dir.path() / "content";
             fs::create_directories(content);
-            for (const char* folder : {"fonts", "sounds"})
+            for (const char* folder : {"fonts", "sounds", "icons"})
                 fs::copy(fs::path(SD_SOURCE_DIR) / "content" / folder, content / folder, fs::copy_options::recursive);
             const fs::path target = content / asset.file;
             const auto bytes = spoil.bytes(readBytes(target));
@@ -81,6 +82,7 @@ TEST(WindowSpoiledAssets, EachGivesItsErrorAndTheGamePlaysOn) {
             sd::Engine engine(options);
             sd::WindowOptions window;
             window.vsync = false;
+            window.icon = "icons/hicolor/64x64/apps/stuntdrive.png";
             auto presenter = sd::makeWindowPresenter(engine, window);
             if (!presenter) GTEST_SKIP() << "no OpenGL 3.3 window on this machine";
             sd::SceneError error;

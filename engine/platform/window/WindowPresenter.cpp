@@ -1,15 +1,18 @@
 #include "engine/platform/window/WindowPresenter.h"
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/input/window/SdlInputFeeder.h"
 #include "engine/platform/window/Inspector.h"
 #include "engine/platform/window/Screenshot.h"
+#include "engine/render/PngCheck.h"
 #include "engine/render/window/SceneRenderer.h"
 #include "engine/ui/window/UiRenderer.h"
 
@@ -21,6 +24,30 @@ namespace sd {
 namespace {
 
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+// The icon the desktop shows in the title bar and the task switcher; one that cannot be read is
+// logged and the window keeps the desktop's default.
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& file, Log& log) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    // Checked before the decoder sees it, as every loaded asset is.
+    if (!loadAsset(file, kImageFile, bytes, error)) {
+        log.error("window icon: " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        log.error("window icon: image " + file.string() + " could not be loaded: " +
+                  (stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded"));
+        return;
+    }
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+}
 
 }  // namespace
 
@@ -56,7 +83,7 @@ WindowPresenter::~WindowPresenter() {
                       double(options_.screenshotAfter));
         const std::string line = "screenshot " + options_.screenshotFile + when;
         engine_.log().error(line);
-        std::fprintf(stderr, "stuntdrive: %s\n", line.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine_.options().app.name.c_str(), line.c_str());
     }
     // GL objects go before their context, the context before the window.
     inspector_.reset();
@@ -92,12 +119,13 @@ bool WindowPresenter::open(std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::clamp(options_.width, 160, 16384), h = std::clamp(options_.height, 120, 16384);
-    window_ = SDL_CreateWindow("Stunt Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(engine_.options().app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (!options_.icon.empty()) setWindowIcon(window_, engine_.contentDir() / options_.icon, engine_.log());
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();

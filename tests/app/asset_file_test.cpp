@@ -8,8 +8,9 @@
 #include <map>
 #include <random>
 
-#include "engine/audio/WaveCheck.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/AssetFile.h"
+#include "engine/render/PngCheck.h"
 #include "engine/ui/TrueTypeCheck.h"
 #include "tests/support/TempDir.h"
 
@@ -49,6 +50,8 @@ const Kind kKinds[] = {
     {"fonts/DejaVuSans-Bold.ttf", sd::kFontFile},
     {"sounds/click.wav", sd::kSoundFile},
     {"sounds/engine.wav", sd::kSoundFile},
+    {"icons/hicolor/64x64/apps/stuntdrive.png", sd::kImageFile},
+    {"icons/hicolor/16x16/apps/stuntdrive.png", sd::kImageFile},
 };
 
 // A way to spoil a good file: the bytes to write instead (none: the file is left out).
