@@ -12,16 +12,8 @@
 #include "engine/core/AssetFile.h"
 #include "engine/render/PngCheck.h"
 #include "engine/ui/TrueTypeCheck.h"
+#include "engine/ui/window/Font.h"
 #include "tests/support/TempDir.h"
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -122,22 +114,13 @@ std::map<std::string, std::pair<std::size_t, std::size_t>> tablesOf(const Bytes&
     return tables;
 }
 
-// What the interface does with a font that passed the check: open it and bake Latin-1 into an atlas.
-// The font lies in a buffer of exactly its size, so that any read past its end is caught.
+// What the interface does with a font that passed the check: bake it, as both faces, into its atlas.
+// Each face lies in a buffer of exactly its size, so that a read past its end is caught.
 void bake(const Bytes& font) {
-    auto exact = std::make_unique<unsigned char[]>(font.size());
-    std::copy(font.begin(), font.end(), exact.get());
-    stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, exact.get(), stbtt_GetFontOffsetForIndex(exact.get(), 0))) return;
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    std::vector<unsigned char> atlas(512 * 512);
-    stbtt_pack_context pack;
-    ASSERT_TRUE(stbtt_PackBegin(&pack, atlas.data(), 512, 512, 512, 1, nullptr));
-    stbtt_packedchar chars[224];
-    stbtt_PackSetOversampling(&pack, 2, 2);
-    stbtt_PackFontRange(&pack, exact.get(), 0, 22.0f, 32, 224, chars);
-    stbtt_PackEnd(&pack);
+    sd::gl::Font interfaceFont;
+    std::vector<unsigned char> atlas;
+    std::string error;
+    interfaceFont.bake({font, font}, atlas, error);
 }
 
 TEST(AssetFiles, WhateverADamagedFontLooksLikeWhatPassesIsSafeForTheParser) {

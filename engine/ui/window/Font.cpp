@@ -77,15 +77,29 @@ bool Font::loadFaces(const std::filesystem::path& dir, std::string& error) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     // The parser trusts every offset in a font: a damaged file is refused here, as a missing one is.
     static_assert(kFirstChar == 32 && kFirstChar + kCharCount - 1 == 255, "kFontFile checks Latin-1");
+    std::vector<std::vector<unsigned char>> faces;
     for (const char* name : names) {
-        std::vector<unsigned char> bytes;
-        if (!loadAsset(dir / name, kFontFile, bytes, error)) {
-            files_.clear();
-            return false;
-        }
-        files_.push_back(std::move(bytes));
+        faces.emplace_back();
+        if (!loadAsset(dir / name, kFontFile, faces.back(), error)) return false;
     }
-    std::vector<unsigned char> atlas(std::size_t(kAtlasSize) * kAtlasSize, 0);
+    std::vector<unsigned char> atlas;
+    std::string why;
+    if (!bake(std::move(faces), atlas, why)) {
+        error = "font " + dir.string() + " could not be loaded: " + why;
+        return false;
+    }
+    upload(atlas.data(), kAtlasSize);
+    glyphs_ = true;
+    return true;
+}
+
+bool Font::bake(std::vector<std::vector<unsigned char>> faces, std::vector<unsigned char>& atlas, std::string& error) {
+    if (faces.size() != 2) {
+        error = "a regular and a bold face are needed";
+        return false;
+    }
+    files_ = std::move(faces);
+    atlas.assign(std::size_t(kAtlasSize) * kAtlasSize, 0);
     // The bottom rows stay out of the packer: a white block for solid shapes lives there.
     const int packHeight = kAtlasSize - 8;
     stbtt_pack_context pack;
@@ -97,7 +111,7 @@ bool Font::loadFaces(const std::filesystem::path& dir, std::string& error) {
         stbtt_fontinfo info;
         if (!stbtt_InitFont(&info, files_[face].data(), stbtt_GetFontOffsetForIndex(files_[face].data(), 0))) {
             stbtt_PackEnd(&pack);
-            error = "font " + (dir / names[face]).string() + " could not be loaded: not a TrueType font";
+            error = std::string(face == 0 ? "the regular" : "the bold") + " face is not a TrueType font";
             return false;
         }
         int ascent = 0, descent = 0, gap = 0;
@@ -125,9 +139,6 @@ bool Font::loadFaces(const std::filesystem::path& dir, std::string& error) {
     for (int y = kAtlasSize - 6; y < kAtlasSize - 2; ++y)
         for (int x = 2; x < 6; ++x) atlas[std::size_t(y) * kAtlasSize + x] = 255;
     whiteUv_ = Vec2(4.0f / kAtlasSize, (kAtlasSize - 4.0f) / kAtlasSize);
-
-    upload(atlas.data(), kAtlasSize);
-    glyphs_ = true;
     return true;
 }
 

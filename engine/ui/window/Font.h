@@ -31,6 +31,9 @@ public:
     // a file is missing or damaged: then there is no text, but the white block is there all the same.
     bool load(const std::filesystem::path& dir, std::string& error);
     bool ok() const { return glyphs_; }
+    // What load() does with the two faces (regular, bold) once read and checked, short of the texture:
+    // bakes them into `atlas` (a square of one channel). Needs no GL context.
+    bool bake(std::vector<std::vector<unsigned char>> faces, std::vector<unsigned char>& atlas, std::string& error);
     GLuint texture() const { return texture_; }
     // Texture coordinate of an all-white texel, for solid shapes drawn in the same batch.
     Vec2 whiteUv() const { return whiteUv_; }
