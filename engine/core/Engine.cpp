@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Lifecycle.h"
@@ -27,6 +30,14 @@ bool validSceneName(const std::string& name) {
     return true;
 }
 
+// The allocator keeps pages freed between live allocations for later use; give them back instead, so
+// that a long run's resident memory follows what the game uses rather than its highest moment.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::string formatScale(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
@@ -42,7 +53,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     platform_.attach(this);
     // Headless until a window gives its own: the frames move the voices on (and may record the mix).
     audio_ = std::make_unique<RecordingAudioDevice>(options_.contentDir, log_);
-    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_);
+    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_,
+                                     options_.readOnlySave ? Prefs::Access::ReadOnly : Prefs::Access::ReadWrite);
     physics_ = std::make_unique<PhysicsWorld>();
     time_.onTimeScaleSet = [this](float s) { journal_.record("timescale " + formatScale(s)); };
 }
@@ -162,6 +174,8 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
     services_.sceneChangedAll();
     makeLive(roots);
     prefs_->commit();
+    // The new scene was built while the old one still stood: the old one's pages are free now.
+    releaseFreedMemory();
     return true;
 }
 

@@ -42,6 +42,7 @@ class PhysicsQueries;
 struct EngineOptions {
     std::filesystem::path contentDir;  // empty: the identity's content variable, else the source tree's content/
     std::filesystem::path dataDir;     // save store directory; empty: memory only
+    bool readOnlySave = false;         // read the saved values but never write them (another game owns the store)
     bool headless = true;
     bool echoLog = false;
     AppIdentity app;                   // the application's name, window title and environment variables

@@ -49,6 +49,8 @@ public:
     virtual bool closeRequested() const = 0;
     // Pictures shown so far: a frame whose picture would be the one on screen shows none.
     virtual std::uint64_t framesDrawn() const { return 0; }
+    // The screenshot asked for could not be written (said on stderr when it happened).
+    virtual bool screenshotFailed() const { return false; }
 };
 
 // Opens the window (null with a log line when no display or GL 3.3 context can be had).

@@ -21,6 +21,7 @@
 #include "engine/platform/window/DriverAllocations.h"
 #include "engine/platform/window/Inspector.h"
 #include "engine/platform/window/Screenshot.h"
+#include "engine/render/PngCheck.h"
 #include "engine/render/window/SceneRenderer.h"
 #include "engine/ui/window/UiRenderer.h"
 
@@ -32,10 +33,18 @@ double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceF
 // The icon the desktop shows in the title bar and the task switcher; one that cannot be read is
 // logged and the window keeps the desktop's default.
 void setWindowIcon(SDL_Window* window, const std::filesystem::path& file, Log& log) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    // Checked before the decoder sees it, as every loaded asset is.
+    if (!loadAsset(file, kImageFile, bytes, error)) {
+        log.error("window icon: " + error);
+        return;
+    }
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
-        log.error("window icon " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+        log.error("window icon: image " + file.string() + " could not be loaded: " +
+                  (stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded"));
         return;
     }
     if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
@@ -406,10 +415,13 @@ void WindowPresenter::present(Engine& engine) {
         screenshotDone_ = true;
         std::string error;
         const DriverAllocations driver;  // a read-back
-        if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error))
+        if (gl::writeScreenshot(options_.screenshotFile, drawableW_, drawableH_, error)) {
             engine.log().info("screenshot: " + options_.screenshotFile);
-        else
+        } else {
+            screenshotFailed_ = true;
             engine.log().error("screenshot: " + error);
+            std::fprintf(stderr, "stuntdrive: screenshot: %s\n", error.c_str());
+        }
         engine.platform().quit();
     }
     if (screenshotAsked_) {

@@ -40,6 +40,7 @@ public:
     float nextFrameSeconds() override;
     bool closeRequested() const override { return closeRequested_; }
     std::uint64_t framesDrawn() const override { return framesDrawn_; }
+    bool screenshotFailed() const override { return screenshotFailed_; }
 
     // Seconds the last present() spent drawing (before the swap), for the benchmark; 0 when the
     // frame was not drawn.
@@ -90,6 +91,7 @@ private:
     unsigned appliedRevision_ = 0;
     bool screenshotAsked_ = false;
     bool screenshotDone_ = false;
+    bool screenshotFailed_ = false;
     bool closeRequested_ = false;
 };
 

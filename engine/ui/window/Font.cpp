@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+
+#include "engine/ui/TrueTypeCheck.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -74,16 +75,6 @@ Font::~Font() {
 
 namespace {
 
-bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamsize size = in.tellg();
-    if (size <= 0) return false;
-    out.resize(std::size_t(size));
-    in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
-}
-
 // The rows [top, bottom) of level 0 changed: each smaller level's rows below them become the mean
 // of the four texels above, and go to the texture (all of each level the first time).
 void uploadLevels(std::vector<std::vector<unsigned char>>& levels, int top, int bottom, bool first) {
@@ -116,13 +107,52 @@ void uploadLevels(std::vector<std::vector<unsigned char>>& levels, int top, int 
 
 bool Font::load(const std::filesystem::path& dir, std::string& error) {
     const char* names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    // The parser trusts every offset in a font: a damaged file is refused here, as a missing one is.
+    // Then there is no text, but panels and buttons (drawn without the atlas) still show.
+    static_assert(kFirstChar == 32 && kFirstChar + kCharCount - 1 == 255, "kFontFile checks Latin-1");
+    std::vector<std::vector<unsigned char>> faces;
     for (const char* name : names) {
-        files_.emplace_back();
-        if (!readFile(dir / name, files_.back())) {
-            error = "font not found: " + (dir / name).string();
+        faces.emplace_back();
+        if (!loadAsset(dir / name, kFontFile, faces.back(), error)) return false;
+    }
+    std::string why;
+    if (!prepare(std::move(faces), why)) {
+        error = "font " + dir.string() + " could not be loaded: " + why;
+        return false;
+    }
+
+    // The texture's levels come with the first upload (uploading into storage made empty first
+    // costs the software renderer twice).
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    dirty_ = true;
+    return true;
+}
+
+bool Font::bake(std::vector<std::vector<unsigned char>> faces, std::vector<unsigned char>& atlas, std::string& error) {
+    if (!prepare(std::move(faces), error)) return false;
+    bakeAll();
+    for (const Baked* b : baked_)
+        if (!b->ready) {
+            error = "font atlas too small";
             return false;
         }
+    atlas = packer_->levels[0];
+    return true;
+}
+
+bool Font::prepare(std::vector<std::vector<unsigned char>> faces, std::string& error) {
+    if (faces.size() != 2) {
+        error = "a regular and a bold face are needed";
+        return false;
     }
+    for (Baked* b : baked_) delete b;
+    baked_.clear();
+    files_ = std::move(faces);
     packer_ = std::make_unique<Packer>();
     for (int size = kAtlasSize; size >= 1; size /= 2) packer_->levels.emplace_back(std::size_t(size) * std::size_t(size), 0);
     std::vector<unsigned char>& atlas = packer_->levels[0];
@@ -137,7 +167,7 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
     for (int face = 0; face < 2; ++face) {
         stbtt_fontinfo info;
         if (!stbtt_InitFont(&info, files_[face].data(), stbtt_GetFontOffsetForIndex(files_[face].data(), 0))) {
-            error = std::string("not a TrueType font: ") + names[face];
+            error = std::string(face == 0 ? "the regular" : "the bold") + " face is not a TrueType font";
             return false;
         }
         int ascent = 0, descent = 0, gap = 0;
@@ -157,20 +187,10 @@ bool Font::load(const std::filesystem::path& dir, std::string& error) {
         for (int x = 2; x < 6; ++x) atlas[std::size_t(y) * kAtlasSize + x] = 255;
     packer_->touch(kAtlasSize - 6, kAtlasSize - 2);
     whiteUv_ = Vec2(4.0f / kAtlasSize, (kAtlasSize - 4.0f) / kAtlasSize);
-
-    // The texture's levels come with the first upload (uploading into storage made empty first
-    // costs the software renderer twice).
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    dirty_ = true;
     return true;
 }
 
-void Font::bake(Baked& b) const {
+void Font::bakeSize(Baked& b) const {
     if (b.ready || b.failed) return;
     if (!packer_ || !packer_->open) {
         b.failed = true;
@@ -192,7 +212,7 @@ void Font::bake(Baked& b) const {
 }
 
 void Font::bakeAll() {
-    for (Baked* b : baked_) bake(*b);
+    for (Baked* b : baked_) bakeSize(*b);
 }
 
 void Font::upload() {
@@ -214,13 +234,13 @@ const Font::Baked& Font::pick(FontFace face, float pixelSize) const {
     Baked* want = nullptr;
     for (Baked* b : baked_)
         if (b->face == face && (!want || (want->pixelSize < pixelSize * 0.9f && b->pixelSize > want->pixelSize))) want = b;
-    bake(*want);
+    bakeSize(*want);
     if (want->ready) return *want;
     // No room left in the atlas for it: the nearest size of the face that has glyphs.
     Baked* nearest = nullptr;
     for (Baked* b : baked_) {
         if (b->face != face) continue;
-        bake(*b);
+        bakeSize(*b);
         if (b->ready && (!nearest || std::fabs(b->pixelSize - want->pixelSize) < std::fabs(nearest->pixelSize - want->pixelSize)))
             nearest = b;
     }

@@ -32,8 +32,12 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Loads both faces from `dir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf). False with `error` set.
+    // Loads both faces from `dir` (DejaVuSans.ttf, DejaVuSans-Bold.ttf). False with `error` set when
+    // a file is missing or damaged: then there is no text (panels and buttons need no atlas).
     bool load(const std::filesystem::path& dir, std::string& error);
+    // What load() does with the two faces (regular, bold) once read and checked, short of the texture,
+    // with every size baked at once into `atlas` (a square of one channel). Needs no GL context.
+    bool bake(std::vector<std::vector<unsigned char>> faces, std::vector<unsigned char>& atlas, std::string& error);
     // Bakes every size not baked yet.
     void bakeAll();
     // Sends what was baked since the last call to the texture (call before drawing with it).
@@ -55,9 +59,11 @@ public:
 private:
     struct Baked;
     struct Packer;
+    // Takes the faces: every size's measures now, the packer ready for their glyphs.
+    bool prepare(std::vector<std::vector<unsigned char>> faces, std::string& error);
     // The bake that serves text of that size, baked now if it was not yet.
     const Baked& pick(FontFace face, float pixelSize) const;
-    void bake(Baked& b) const;
+    void bakeSize(Baked& b) const;
     std::vector<Baked*> baked_;
     std::vector<std::vector<unsigned char>> files_;
     std::unique_ptr<Packer> packer_;  // the atlas in memory and the packing state; null once full

@@ -124,7 +124,7 @@ void UiRenderer::focusRing(Vec2 min, Vec2 max, float radius, float px) {
 
 void UiRenderer::rect(Vec2 min, Vec2 max, const Colour& c, float radius) {
     if (c.a <= 0.0f) return;
-    const Vec2 uv = fontOk_ ? font_.whiteUv() : Vec2(0);
+    const Vec2 uv = font_.whiteUv();
     const Vec2 half = (max - min) * 0.5f;
     radius = std::min({radius, half.x, half.y});
     auto v = [&](float x, float y) {
