@@ -29,6 +29,7 @@ SceneObject& ObjectPool::create(Engine& engine, std::string name) {
     made.setCreationIndex(++created_);
     order_.push_back(id);
     ++live_;
+    touch();
     return made;
 }
 
@@ -39,12 +40,14 @@ void ObjectPool::release(ObjectId id) {
     dying.reset();
     --live_;
     ++deadInOrder_;
+    touch();
 }
 
 void ObjectPool::compactOrder() {
     if (deadInOrder_ == 0) return;
     std::erase_if(order_, [this](const ObjectId& id) { return resolve(id) == nullptr; });
     deadInOrder_ = 0;
+    touch();  // positions in the order moved
 }
 
 SceneObject* ObjectPool::resolve(ObjectId id) const {
