@@ -91,14 +91,13 @@ LoftSection BodyLoft::shaped(float z) const {
         if (rise <= 0) continue;
         s.hump += rise;
         s.belt += rise;
-        s.roof = std::max(s.roof, s.top());
     }
     s.half = std::max(s.half, 0.05f);
     s.shoulder = std::clamp(s.shoulder, 0.04f, s.half);
     s.glass = std::clamp(s.glass, 0.03f, s.shoulder);
     s.roofHalf = std::clamp(s.roofHalf, 0.02f, s.glass);
     s.belt = std::max(s.belt, s.bottom + 0.05f);
-    s.roof = std::max(s.roof, s.belt);
+    s.roof = std::max(s.roof, s.belt - s.hump);
     return s;
 }
 

@@ -135,12 +135,12 @@ void CarBuilder::glasshouse(const Glasshouse& g) {
     constexpr float kLift = 0.014f;
 
     // Windscreen and rear window, seen from the front and the back.
-    const float screenLow = base.top() + g.sill, screenHigh = top.edge() - g.header;
+    const float screenLow = base.sill() + base.crown + g.sill, screenHigh = top.edge() - g.header;
     // Where the glasshouse is only just rising its base is no height at all: keep the lower corners in.
     const float wLow = std::min(base.glass, top.roofHalf + 0.1f) - g.pillar, wHigh = top.roofHalf - g.pillar;
     decal(glass, View::Front, {sd::Vec2(wLow, screenLow), sd::Vec2(-wLow, screenLow), sd::Vec2(-wHigh, screenHigh), sd::Vec2(wHigh, screenHigh)},
           7, 11, kLift, sky);
-    const float rearLow = rearBase.top() + g.sill, rearHigh = rearTop.edge() - g.header;
+    const float rearLow = rearBase.sill() + rearBase.crown + g.sill, rearHigh = rearTop.edge() - g.header;
     const float rLow = std::min(rearBase.glass, rearTop.roofHalf + 0.1f) - g.pillar, rHigh = rearTop.roofHalf - g.pillar;
     decal(glass, View::Back, {sd::Vec2(-rLow, rearLow), sd::Vec2(rLow, rearLow), sd::Vec2(rHigh, rearHigh), sd::Vec2(-rHigh, rearHigh)},
           7, 11, kLift, sky);

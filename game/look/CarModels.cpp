@@ -21,8 +21,8 @@ using shapes::roundedBox;
 constexpr sd::Colour kWhite{0.93f, 0.93f, 0.92f, 0};
 constexpr sd::Colour kBlack{0.05f, 0.05f, 0.06f, 0};
 constexpr sd::Colour kPlate{0.92f, 0.90f, 0.80f, 0};
-constexpr sd::Colour kAmber{1.0f, 0.55f, 0.08f, 0};
-constexpr sd::Colour kReverse{0.92f, 0.92f, 0.95f, 0};
+constexpr sd::Colour kAmber{2.0f, 1.1f, 0.15f, 0};  // lamps: brighter than white, as lit (see slotColour)
+constexpr sd::Colour kReverse{1.6f, 1.6f, 1.65f, 0};
 
 // Lift of each layer laid on the panels, so that layers never flicker through each other.
 constexpr float kBase = 0.007f;    // lamps, grilles, plates, stripes, number panels

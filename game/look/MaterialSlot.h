@@ -19,15 +19,16 @@ inline const char* materialSlotName(MaterialSlot s) {
 }
 
 // The colour a slot is drawn in until a material says otherwise. Paint is white with alpha 1: the
-// renderer's colour tints it fully. Every other slot keeps its own colour (alpha 0).
+// renderer's colour tints it fully. Every other slot keeps its own colour (alpha 0). Lamps are
+// brighter than white, so that they still read as lit in the shade (the light scales the colour).
 inline sd::Colour slotColour(MaterialSlot s) {
     switch (s) {
         case MaterialSlot::Paint: return {1, 1, 1, 1};
         case MaterialSlot::Glass: return {0.07f, 0.09f, 0.12f, 0};
         case MaterialSlot::Chrome: return {0.80f, 0.82f, 0.85f, 0};
         case MaterialSlot::Rubber: return {0.06f, 0.06f, 0.065f, 0};
-        case MaterialSlot::LampFront: return {1.0f, 0.97f, 0.86f, 0};
-        case MaterialSlot::LampRear: return {0.85f, 0.04f, 0.03f, 0};
+        case MaterialSlot::LampFront: return {1.7f, 1.65f, 1.45f, 0};
+        case MaterialSlot::LampRear: return {2.2f, 0.10f, 0.07f, 0};
         case MaterialSlot::Trim: return {0.09f, 0.09f, 0.10f, 0};
         case MaterialSlot::Livery: return {0.95f, 0.95f, 0.95f, 0};
     }

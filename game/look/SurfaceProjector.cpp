@@ -54,6 +54,7 @@ int SurfaceProjector::decal(MeshPart& part, const std::vector<std::vector<sd::Ve
     constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     int missed = 0;
     std::vector<std::vector<std::uint32_t>> ids(origins.size());
+    std::vector<sd::Vec3> normals(part.positions().size());  // the surface's, at each point laid
     for (std::size_t i = 0; i < origins.size(); ++i)
         for (std::size_t j = 0; j < origins[i].size(); ++j) {
             const auto h = cast(origins[i][j], dir);
@@ -66,19 +67,26 @@ int SurfaceProjector::decal(MeshPart& part, const std::vector<std::vector<sd::Ve
             const float v = origins[i].size() > 1 ? float(j) / float(origins[i].size() - 1) : 0;
             const sd::Vec3 p = h->point + h->normal * lift;
             ids[i].push_back(shade ? part.vertex(p, shade(u, v)) : part.vertex(p));
+            normals.resize(part.positions().size());
+            normals.back() = h->normal;
         }
     const sd::Vec3 facing = -dir;
     for (std::size_t i = 0; i + 1 < ids.size(); ++i)
         for (std::size_t j = 0; j + 1 < ids[i].size() && j + 1 < ids[i + 1].size(); ++j) {
             const std::uint32_t a = ids[i][j], b = ids[i + 1][j], c = ids[i + 1][j + 1], d = ids[i][j + 1];
             if (a == kNone || b == kNone || c == kNone || d == kNone) continue;
-            // A cell whose rays met the surface either side of a sharp corner stands edge-on to the
-            // view: it would be a fold, not a face. Leave it out.
+            // A cell whose rays met the surface either side of a sharp corner, or on two panels one
+            // behind the other, is a fold standing off the surface, not a face on it: it turns
+            // edge-on to the view or away from the surface it lies on. Leave it out.
             for (const std::array<std::uint32_t, 3> t : {std::array<std::uint32_t, 3>{a, b, c}, {a, c, d}}) {
                 const auto& p = part.positions();
-                const sd::Vec3 n = glm::cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]);
+                sd::Vec3 n = glm::cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]);
                 const float len = glm::length(n);
-                if (len < 1e-12f || std::fabs(glm::dot(n / len, facing)) < 0.25f) continue;
+                if (len < 1e-12f) continue;
+                n /= len;
+                if (glm::dot(n, facing) < 0) n = -n;
+                const sd::Vec3 under = normals[t[0]] + normals[t[1]] + normals[t[2]];
+                if (glm::dot(n, facing) < 0.25f || glm::dot(n, glm::normalize(under)) < 0.5f) continue;
                 part.triangleFacing(t[0], t[1], t[2], facing);
             }
         }

@@ -164,7 +164,8 @@ TEST(CarModels, TheVehiclesDrawTheSixModelledBodiesAndTheirWheels) {
 }
 
 // A body fills the box scene data gives it, centred, whatever the box; a wheel fills its tyre width
-// and diameter. At the size the vehicles use, every window, lamp and stripe found its panel.
+// and diameter. The vehicles draw each body at the size it is modelled at, where every window, lamp
+// and stripe found its panel.
 TEST(CarModels, EachShapeFillsItsBoxCentredAndEveryFeatureSitsOnItsPanel) {
     for (const std::string& shape : allShapes()) {
         const Vec3 nominal = sizeFor(shape);
@@ -179,7 +180,14 @@ TEST(CarModels, EachShapeFillsItsBoxCentredAndEveryFeatureSitsOnItsPanel) {
                 EXPECT_NEAR(m.mesh->bounds().center()[axis], 0, 1e-3f) << shape << " axis " << axis;
             }
         }
-        EXPECT_EQ(game::carModel(shape, nominal).missedRays, 0) << shape << ": a feature found no panel to sit on";
+        const game::SlottedMesh asDrawn = game::carModel(shape, nominal);
+        EXPECT_EQ(asDrawn.missedRays, 0) << shape << ": a feature found no panel to sit on";
+        if (!wheel) {
+            // Drawn at the size it is modelled at (tools/gen-gameplay, look.box): stretched, its
+            // arches would move off the wheels.
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(nominal[axis], asDrawn.modelled.size()[axis], 0.01f) << shape << " axis " << axis;
+        }
     }
 }
 
@@ -345,7 +353,8 @@ TEST(CarModels, ArchesClearTheWheelsWhereTheTuningPutsThem) {
     }
 }
 
-// The garage shows each car standing on its settled springs: tyres on the floor, clear of the body.
+// The garage shows each car standing on its settled springs (a big one smaller): tyres on the floor,
+// clear of the body.
 TEST(CarModels, GarageCarsStandOnTheFloorClearOfTheirArches) {
     sd::Engine e;
     ASSERT_TRUE(e.start("Main Menu"));
@@ -362,7 +371,8 @@ TEST(CarModels, GarageCarsStandOnTheFloorClearOfTheirArches) {
             ASSERT_TRUE(wheel) << name << " " << w;
             const sd::Bounds& tyre = wheel->meshFilter()->mesh->bounds();
             const float radius = tyre.size().y * 0.5f;
-            EXPECT_NEAR(wheel->transform().position().y - radius, floorY, 0.01f) << name << " " << w << " stands on the floor";
+            EXPECT_NEAR(wheel->transform().position().y - radius * wheel->transform().lossyScale().y, floorY, 0.01f)
+                << name << " " << w << " stands on the floor";
             const Intrusion in = intoTyre(*body->meshFilter()->mesh, body->transform().localPosition(),
                                           wheel->transform().localPosition(), radius, tyre.size().x);
             EXPECT_EQ(in.depth, 0) << name << " " << w << ": the body reaches " << in.depth << " into the tyre at " << in.where;
