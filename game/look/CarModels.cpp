@@ -505,6 +505,7 @@ WheelStyle rallyWheel() {
     w.treadRows = 16;
     w.treadDepth = 0.05f;
     w.blockShare = 0.55f;
+    w.lugs = true;
     return w;
 }
 
@@ -527,6 +528,7 @@ WheelStyle monsterWheel() {
     w.treadRows = 14;
     w.treadDepth = 0.08f;
     w.blockShare = 0.5f;
+    w.lugs = true;
     w.beadlock = true;
     w.hub = 0.3f;
     return w;

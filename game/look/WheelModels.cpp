@@ -12,22 +12,35 @@ sd::Vec3 onWheel(float x, float r, float angle) { return {x, r * std::cos(angle)
 
 void tyre(MeshKit& kit, const WheelStyle& st, float hw, float R) {
     const float rimR = st.rim * R, wall = R - rimR, d = st.treadDepth * R;
+    // Lugs stand on a base below the tread; a road tyre's tread is the full radius, with grooves
+    // running round it.
+    const float tread = st.lugs ? R - d : R;
     MeshPart& rubber = kit.part(MaterialSlot::Rubber);
     std::vector<sd::Vec2> profile = {{-0.78f * hw, 0.97f * rimR},
                                      {-0.95f * hw, rimR + 0.15f * wall},
                                      {-hw, rimR + 0.45f * wall},
                                      {-0.97f * hw, rimR + 0.75f * wall},
-                                     {-0.94f * hw, R - d - 0.35f * std::min(d + 0.02f * R, wall * 0.3f)},
-                                     {-0.88f * hw, R - d},
-                                     {-0.5f * hw, R - d}};
+                                     {-0.94f * hw, tread - 0.35f * std::min(d + 0.02f * R, wall * 0.3f)},
+                                     {-0.88f * hw, tread}};
+    if (st.lugs) {
+        profile.emplace_back(-0.5f * hw, tread);
+    } else {
+        for (float x : {-0.62f, -0.22f}) {
+            profile.emplace_back((x - 0.06f) * hw, tread);
+            profile.emplace_back((x - 0.03f) * hw, tread - d);
+            profile.emplace_back((x + 0.03f) * hw, tread - d);
+            profile.emplace_back((x + 0.06f) * hw, tread);
+        }
+    }
     for (int i = int(profile.size()) - 1; i >= 0; --i) {
         const sd::Vec2 p = profile[std::size_t(i)];  // a copy: the vector grows under it
         profile.emplace_back(-p.x, p.y);
     }
     shapes::revolve(rubber, profile, 28);
+    if (!st.lugs) return;
 
-    // Tread: two staggered blocks a row, their tops at the full radius.
-    MeshPart& tread = kit.part(MaterialSlot::Rubber, MeshPart::Shading::Flat);
+    // Lugs: two staggered blocks a row, their tops at the full radius.
+    MeshPart& lugs = kit.part(MaterialSlot::Rubber, MeshPart::Shading::Flat);
     const float pitch = 2 * sd::math::kPi / float(st.treadRows);
     const float base = R - d - 0.01f * R;  // sunk into the tyre: no gap under a block's ends
     for (int row = 0; row < st.treadRows; ++row)
@@ -37,7 +50,7 @@ void tyre(MeshKit& kit, const WheelStyle& st, float hw, float R) {
             const float t0 = side == 0 ? x0 * 0.97f : x0, t1 = side == 0 ? x1 : x1 * 0.97f;  // outer edges eased
             std::array<sd::Vec3, 8> k = {onWheel(x0, base, a0), onWheel(x1, base, a0), onWheel(t1, R, a0), onWheel(t0, R, a0),
                                          onWheel(x0, base, a1), onWheel(x1, base, a1), onWheel(t1, R, a1), onWheel(t0, R, a1)};
-            shapes::block(tread, k, 2);  // no underside: it sits on the tyre
+            shapes::block(lugs, k, 2);  // no underside: it sits on the tyre
         }
 }
 
@@ -88,7 +101,7 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
         } else {
             std::reverse(cap.begin(), cap.end());
         }
-        shapes::revolve(hub, cap, 16);
+        shapes::revolve(hub, cap, 12);
         if (st.beadlock) {
             // Bolt heads round the bead ring.
             for (int b = 0; b < 16; ++b) {

@@ -1,5 +1,5 @@
 #pragma once
-// Wheels: a tyre with sidewalls and a tread of blocks, a rim whose spokes stand out against its dark
+// Wheels: a tyre with sidewalls and a grooved or blocky tread, a rim whose spokes stand out against its dark
 // dish (so a turning wheel is seen to turn), and a hub. Axis X; symmetric, so one model serves both
 // sides of a car.
 #include <string>
@@ -13,8 +13,9 @@ struct WheelStyle {
     int spokes = 6;
     float spokeWidth = 0.22f;  // over the rim radius
     float dish = 0.10f;        // how far the spokes sit in from the rim's lip, over the tyre width
-    int treadRows = 20;        // rows of tread blocks round the tyre
-    float treadDepth = 0.03f;  // over the tyre radius
+    bool lugs = false;         // an off-road tyre with blocks standing out; else a road tyre with grooves
+    int treadRows = 20;        // rows of blocks round the tyre
+    float treadDepth = 0.03f;  // of the blocks or grooves, over the tyre radius
     float blockShare = 0.6f;   // of each row's pitch a block fills
     bool paintedRim = true;    // the rim takes the renderer's colour (else chrome)
     bool beadlock = false;     // a bolted chrome ring round the rim
