@@ -6,6 +6,7 @@
 #include "app/PendingNotifications.h"
 #include "engine/ui/UiNavigation.h"
 #include "app/ScriptRunner.h"
+#include "components/ads/AdMediation.h"
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/FieldsJson.h"
 #include "game/foundation/PrefKeys.h"
@@ -37,11 +38,13 @@ int runWindowed(Engine& engine, Presenter& presenter) {
 namespace {
 
 // Runs frames until `done` says so or `limit` seconds of real time have passed; false on the limit.
+// The demo's player closes every full-screen ad at once (the game waits behind one).
 template <class Done>
 bool runUntil(Engine& engine, float frameTime, double limit, Done done) {
     const double end = engine.time().realTimeExact() + limit;
     while (!done()) {
         if (engine.time().realTimeExact() >= end || engine.platform().quitRequested()) return false;
+        if (auto* ads = engine.findService<ads::AdMediation>(); ads && ads->fullScreenAdShowing()) ads->close();
         engine.frame(frameTime);
     }
     return true;

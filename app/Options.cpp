@@ -33,6 +33,7 @@ const char* usageText() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error, bool& help) {
     Options o;
+    o.window.icon = "icons/hicolor/64x64/apps/stuntdrive.png";  // drawn by tools/gen-icon
     help = false;
     bool afterGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

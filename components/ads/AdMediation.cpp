@@ -46,12 +46,7 @@ const std::vector<std::unique_ptr<AdNetwork>>& AdMediation::listOf(AdKind kind) 
 void AdMediation::initialise() {
     if (initialised_) return;
     AdsConfig config;
-    std::string error;
-    const auto file = engine_.contentDir() / kConfigFile;
-    if (!loadAdsConfig(file, config, error)) {
-        engine_.log().error("ads: " + error + "; no ad networks configured");
-        config = AdsConfig{};
-    }
+    loadAdsConfig(engine_.contentDir() / kConfigFile, config).log(engine_.log(), "ads", "no ad networks configured");
     initialise(config);
 }
 
@@ -73,6 +68,24 @@ void AdMediation::initialise(const AdsConfig& config) {
 }
 
 void AdMediation::buildInterface() {
+    // The banner first: a full-screen ad, made after it, covers it.
+    sd::UiRect strip;
+    strip.anchor = {0.5f, 1.0f};
+    strip.pivot = {0.5f, 1.0f};
+    strip.size = {sd::kDesignWidth, 50};
+    sd::SceneObject& banner = uiObject(engine_, "Ad Banner", nullptr, strip);
+    banner.addImage().colour = {0.9f, 0.9f, 0.85f, 1};
+    sd::UiRect bannerTextRect;
+    bannerTextRect.stretch = true;
+    sd::SceneObject& bannerText = uiObject(engine_, "Ad Banner Text", &banner, bannerTextRect);
+    sd::Text& bt = bannerText.addText();
+    bt.colour = {0.1f, 0.1f, 0.1f, 1};
+    bt.fontSize = 22;
+    bannerObject_ = banner.ref();
+    bannerText_ = bannerText.ref();
+    engine_.dontDestroyOnLoad(banner);
+    banner.setActive(false);
+
     sd::UiRect full;
     full.stretch = true;
     sd::SceneObject& overlay = uiObject(engine_, "Ad Overlay", nullptr, full);
@@ -90,23 +103,6 @@ void AdMediation::buildInterface() {
     overlayText_ = text.ref();
     engine_.dontDestroyOnLoad(overlay);
     overlay.setActive(false);
-
-    sd::UiRect strip;
-    strip.anchor = {0.5f, 1.0f};
-    strip.pivot = {0.5f, 1.0f};
-    strip.size = {sd::kDesignWidth, 50};
-    sd::SceneObject& banner = uiObject(engine_, "Ad Banner", nullptr, strip);
-    banner.addImage().colour = {0.9f, 0.9f, 0.85f, 1};
-    sd::UiRect bannerTextRect;
-    bannerTextRect.stretch = true;
-    sd::SceneObject& bannerText = uiObject(engine_, "Ad Banner Text", &banner, bannerTextRect);
-    sd::Text& bt = bannerText.addText();
-    bt.colour = {0.1f, 0.1f, 0.1f, 1};
-    bt.fontSize = 22;
-    bannerObject_ = banner.ref();
-    bannerText_ = bannerText.ref();
-    engine_.dontDestroyOnLoad(banner);
-    banner.setActive(false);
 
     sd::UiRect debugRect;
     debugRect.anchor = {0, 0};
@@ -207,6 +203,7 @@ void AdMediation::showFullScreen(AdNetwork& network, std::function<void(const st
     if (sd::SceneObject* b = watchButton_.get()) b->setActive(rewarded);
     if (sd::SceneObject* b = skipButton_.get()) b->setActive(rewarded);
     if (sd::SceneObject* o = overlay_.get()) o->setActive(true);
+    engine_.setSuspended(true);  // the game waits behind a full-screen ad
     diagnostic(network.name() + (rewarded ? " rewarded video shown" : " interstitial shown"));
 }
 
@@ -241,6 +238,7 @@ void AdMediation::finish(bool rewardEarned) {
     screen_ = Screen::None;
     screenNetwork_.clear();
     if (sd::SceneObject* o = overlay_.get()) o->setActive(false);
+    engine_.setSuspended(false);
     if (closed) later([closed = std::move(closed), network] { closed(network); });
     if (completed) later([completed = std::move(completed), rewardEarned] { completed(rewardEarned); });
 }

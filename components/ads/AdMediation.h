@@ -9,7 +9,8 @@
 //   "Ad Overlay" (with "Ad Overlay Text", "Ad Close", "Ad Watch", "Ad Skip"), "Ad Banner"
 //   (with "Ad Banner Text") and "Ads Debug Text".
 // A close is answered by the ad's callback once, on the main thread, in a frame after the close
-// (the service's tick).
+// (the service's tick). While a full-screen ad is up the game is suspended (Engine::setSuspended),
+// as a phone suspends it behind one: it resumes where it was when the ad closes.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -7,16 +7,9 @@ namespace sd::ads {
 AdNetwork::AdNetwork(AdMediation& mediation, AdKind list, NetworkEntry entry)
     : mediation_(mediation), list_(list), entry_(std::move(entry)) {}
 
-bool AdNetwork::hasAdLoaded() const {
-    switch (entry_.ready.mode) {
-        case Readiness::Mode::Always: return true;
-        case Readiness::Mode::Never: return false;
-        case Readiness::Mode::After: return mediation_.secondsSinceStart() >= entry_.ready.seconds;
-    }
-    return false;
-}
+bool AdNetwork::hasAdLoaded() const { return mediation_.secondsSinceStart() >= entry_.readyAfter; }
 
-void AdNetwork::setReady(bool ready) { entry_.ready = {ready ? Readiness::Mode::Always : Readiness::Mode::Never, 0}; }
+void AdNetwork::setReady(bool ready) { entry_.readyAfter = ready ? kReadyAlways : kReadyNever; }
 
 // A full-screen ad cannot be shown over another one, so none is available while one is on screen.
 bool AdNetwork::IsInterstitialAvailable() const {

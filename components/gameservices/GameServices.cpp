@@ -1,11 +1,9 @@
 #include "components/gameservices/GameServices.h"
-#include "components/common/ConfigJson.h"
 #include "components/common/DebugText.h"
 #include "engine/core/TextFile.h"
 
 #include <charconv>
 
-#include <nlohmann/json.hpp>
 
 #include "components/gameservices/GameServicesScreen.h"
 #include "engine/ui/UiLayout.h"
@@ -14,74 +12,38 @@ namespace sd::comp {
 
 namespace {
 
-using nlohmann::json;
 
 std::string achievementKey(const std::string& id) { return "gameservices.achievement." + id; }
 std::string scoreKey(const std::string& id) { return "gameservices.score." + id; }
 
-bool readEntries(const json& doc, const char* list, const std::string& label, std::vector<GameServicesEntry>& out,
-                 std::string& error) {
-    if (!doc.contains(list)) return true;
-    if (!doc[list].is_array()) {
-        error = label + ": field '" + list + "': expected an array";
-        return false;
-    }
-    for (std::size_t i = 0; i < doc[list].size(); ++i) {
-        const json& e = doc[list][i];
-        const std::string where = label + ": " + list + "[" + std::to_string(i) + "]";
-        GameServicesEntry entry;
-        for (auto [key, dest] : {std::pair{"name", &entry.name}, std::pair{"id", &entry.id}, std::pair{"title", &entry.title}}) {
-            if (!e.is_object() || !e.contains(key)) {
-                if (std::string(key) == "title") continue;
-                error = where + ": field '" + key + "': missing";
-                return false;
-            }
-            if (!e[key].is_string() || e[key].get<std::string>().empty()) {
-                error = where + ": field '" + key + "': expected a non-empty string";
-                return false;
-            }
-            *dest = e[key].get<std::string>();
-        }
-        if (entry.title.empty()) entry.title = entry.name;
-        for (const GameServicesEntry& earlier : out)
-            if (earlier.name == entry.name) {
-                error = where + ": field 'name': '" + entry.name + "' is listed twice";
-                return false;
-            }
-        out.push_back(std::move(entry));
-    }
-    return true;
+// What the binder cannot see: a name listed twice in one list (the later entry is left out) and a
+// title left out.
+void settle(const char* list, std::vector<GameServicesEntry>& entries, SettingsReport& report) {
+    dropRepeatedNames(entries, [](const GameServicesEntry& e) { return e.name; }, list, report);
+    for (GameServicesEntry& e : entries)
+        if (e.title.empty()) e.title = e.name;
 }
 
 }  // namespace
 
-std::optional<GameServicesConfig> parseGameServicesConfig(const std::string& text, const std::string& label,
-                                                          std::string& error) {
-    std::optional<json> parsed = parseConfigObject(text, label, error);
-    if (!parsed) return std::nullopt;
-    json& doc = *parsed;
-    GameServicesConfig c;
-    if (!readConfigSwitches(doc, {{"debug", &c.debug}, {"signIn", &c.signIn}}, label, error)) return std::nullopt;
-    if (doc.contains("player")) {
-        if (!doc["player"].is_string()) {
-            error = label + ": field 'player': expected a string";
-            return std::nullopt;
-        }
-        c.player = doc["player"].get<std::string>();
-    }
-    if (!readEntries(doc, "achievements", label, c.achievements, error) ||
-        !readEntries(doc, "leaderboards", label, c.leaderboards, error))
-        return std::nullopt;
-    return c;
+SettingsReport parseGameServicesConfig(const std::string& text, const std::string& label, GameServicesConfig& out) {
+    out = GameServicesConfig{};
+    SettingsReport report = readSettings(text, label, out);
+    settle("achievements", out.achievements, report);
+    settle("leaderboards", out.leaderboards, report);
+    return report;
 }
 
 GameServices::GameServices(Engine& engine) : engine_(engine) {
     const auto file = engine.contentDir() / "config" / "gameservices.json";
     std::string text, error;
-    if (readTextFile(file, text, error)) config_ = parseGameServicesConfig(text, file.string(), error);
-    if (!config_) {
-        engine.log().error("game services: " + error);
-        config_ = GameServicesConfig{};  // no achievements or leaderboards: every submission fails
+    config_ = GameServicesConfig{};
+    if (!readTextFile(file, text, error)) {
+        // No achievements or leaderboards: every submission fails.
+        engine.log().error("game services: " + error + "; no achievements or leaderboards");
+    } else {
+        parseGameServicesConfig(text, file.string(), *config_)
+            .log(engine.log(), "game services", "no achievements or leaderboards");
     }
     signInOutcome_ = config_->signIn;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "components/common/SettingsFile.h"
 #include "components/gameservices/GameServicesResult.h"
 #include "engine/core/Engine.h"
 
@@ -28,6 +29,13 @@ struct GameServicesEntry {
     std::string name;
     std::string id;
     std::string title;
+
+    void describe(Fields& f) {
+        f.required({"name", "id"});
+        f.field("name", name);
+        f.field("id", id);
+        f.field("title", title);
+    }
 };
 
 struct GameServicesConfig {
@@ -36,9 +44,19 @@ struct GameServicesConfig {
     std::string player = "Player";
     std::vector<GameServicesEntry> achievements;
     std::vector<GameServicesEntry> leaderboards;
+
+    void describe(Fields& f) {
+        f.field("debug", debug);
+        f.field("signIn", signIn);
+        f.field("player", player);
+        f.field("achievements", achievements);
+        f.field("leaderboards", leaderboards);
+    }
 };
-std::optional<GameServicesConfig> parseGameServicesConfig(const std::string& text, const std::string& label,
-                                                          std::string& error);
+// Reads the configuration into `out` (components/common/SettingsFile.h): a bad entry is reported and
+// the rest used; an entry whose name is listed twice is reported and left out; an entry without a
+// title shows its name.
+SettingsReport parseGameServicesConfig(const std::string& text, const std::string& label, GameServicesConfig& out);
 
 using SignInCallback = std::function<void(bool success)>;
 using SubmitCallback = std::function<void(bool success, GameServicesResult result)>;
@@ -72,6 +90,7 @@ public:
     bool achievementUnlocked(const std::string& name) const;
     std::optional<std::int64_t> bestScore(const std::string& leaderboard) const;
 
+    const GameServicesConfig& config() const { return *config_; }
     bool debug() const { return config_ && config_->debug; }
     void setDebug(bool on);
     void showDebugLine(const std::string& line);

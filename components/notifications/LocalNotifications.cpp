@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiLayout.h"
 
@@ -73,7 +74,7 @@ std::int32_t LocalNotifications::SendNotification(const std::string& title, cons
     if (delay.count() < 0) delay = std::chrono::seconds(0);
     Notification n;
     n.id = engine_.prefs().getInt(kNextIdKey, 1);
-    engine_.prefs().setInt(kNextIdKey, n.id + 1);
+    engine_.prefs().setInt(kNextIdKey, sd::math::addSaturated(n.id, 1));
     n.title = title;
     n.text = text;
     n.smallIcon = smallIcon;

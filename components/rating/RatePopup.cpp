@@ -5,6 +5,7 @@
 
 #include "components/rating/RatePopupPanel.h"
 #include "components/rating/StoreLinks.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiLayout.h"
 
@@ -16,11 +17,9 @@ constexpr const char* kConfigFile = "config/rating.json";
 
 RatingConfig configFromFile(sd::Engine& engine) {
     RatingConfig c;
-    std::string error;
-    if (!loadRatingConfig(engine.contentDir() / kConfigFile, c, error)) {
-        engine.log().error("rating: " + error + "; the rate pop-up is off");
-        c.minLaunches = 1 << 30;  // never met
-    }
+    const sd::comp::SettingsReport report = sd::comp::readSettingsFile(engine.contentDir() / kConfigFile, c);
+    report.log(engine.log(), "rating", "the rate pop-up is off");
+    if (!report.readable()) c.minLaunches = 1 << 30;  // never met
     return c;
 }
 
@@ -44,7 +43,7 @@ std::int64_t RatePopup::now() const {
 
 void RatePopup::countLaunch() {
     sd::Prefs& p = engine_.prefs();
-    p.setInt(kLaunchesKey, p.getInt(kLaunchesKey) + 1);
+    p.setInt(kLaunchesKey, sd::math::addSaturated(p.getInt(kLaunchesKey), 1));
     if (p.getString(kFirstLaunchKey).empty()) p.setString(kFirstLaunchKey, std::to_string(now()));
 }
 
@@ -72,7 +71,7 @@ void RatePopup::ShowRatePopup(std::function<void(RateChoice)> closed) {
 
 void RatePopup::IncreaseCustomEvents() {
     sd::Prefs& p = engine_.prefs();
-    p.setInt(kCustomEventsKey, p.getInt(kCustomEventsKey) + 1);
+    p.setInt(kCustomEventsKey, sd::math::addSaturated(p.getInt(kCustomEventsKey), 1));
 }
 
 void RatePopup::choose(RateChoice choice) {

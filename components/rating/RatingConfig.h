@@ -3,9 +3,11 @@
 //
 //   { "minLaunches": 3, "minCustomEvents": 0, "minHours": 24,
 //     "title": "...", "message": "...", "rate": "Rate now", "later": "Later", "never": "No, thanks" }
-#include <filesystem>
+// The file is read through the record's field list (components/common/SettingsFile.h's
+// readSettingsFile): a bad entry is reported and the rest used.
 #include <string>
-#include <string_view>
+
+#include "components/common/SettingsFile.h"
 
 namespace sd::rating {
 
@@ -18,10 +20,18 @@ struct RatingConfig {
     std::string rate = "Rate now";
     std::string later = "Later";
     std::string never = "No, thanks";
-};
 
-// False with `error` naming the field; unknown keys are errors too.
-bool parseRatingConfig(std::string_view text, RatingConfig& out, std::string& error);
-bool loadRatingConfig(const std::filesystem::path& file, RatingConfig& out, std::string& error);
+    void describe(sd::Fields& f) {
+        f.field("minLaunches", minLaunches, kCountRule);
+        f.field("minCustomEvents", minCustomEvents, kCountRule);
+        f.field("minHours", minHours, sd::NumberRule{0});
+        f.field("title", title);
+        f.field("message", message);
+        f.field("rate", rate);
+        f.field("later", later);
+        f.field("never", never);
+    }
+    static constexpr sd::NumberRule kCountRule{0, 1000000};
+};
 
 }  // namespace sd::rating

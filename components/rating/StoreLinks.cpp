@@ -1,9 +1,6 @@
 #include "components/rating/StoreLinks.h"
 #include "engine/core/TextFile.h"
 
-
-#include <nlohmann/json.hpp>
-
 namespace sd::rating {
 
 namespace {
@@ -22,52 +19,25 @@ StoreLinks::StoreLinks(sd::Engine& engine) : engine_(engine) {
 }
 
 const std::string& StoreLinks::otherGame(std::size_t index) const {
-    return index < otherGames_.size() ? otherGames_[index] : kEmpty;
+    return index < kOtherGames ? links_.otherGames[index] : kEmpty;
 }
 
 void StoreLinks::parse(std::string_view text, const std::string& label) {
-    storePage_.clear();
-    developerPage_.clear();
-    otherGames_.assign(kOtherGames, std::string());
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        engine_.log().error("settings: " + label + ": not a JSON object; no links");
-        return;
-    }
-    auto links = j.find("links");
-    if (links == j.end() || !links->is_object()) {
-        engine_.log().error("settings: " + label + ": links: missing; no links");
-        return;
-    }
-    auto address = [&](const nlohmann::json& v, const std::string& field, std::string& out) {
-        if (!v.is_string()) {
-            engine_.log().error("settings: " + label + ": " + field + ": expects an address");
-            return;
-        }
-        const std::string& a = v.get_ref<const std::string&>();
-        if (!sd::Platform::isWebAddress(a)) {
-            engine_.log().warn("settings: " + label + ": " + field + ": refused a non-web address: " + a);
-            return;
-        }
-        out = a;
+    Settings settings;
+    sd::comp::SettingsReport report = sd::comp::readSettings(text, label, settings);
+    // A link the game would open must be a web address; any other is refused and reads empty.
+    auto check = [&](std::string& address, const std::string& path) {
+        if (address.empty() || sd::Platform::isWebAddress(address)) return;
+        report.add(path, "expects a web address (http:// or https://)", sd::comp::settingsValue(address),
+                   sd::comp::SettingsOutcome::Skipped);
+        address.clear();
     };
-    for (auto it = links->begin(); it != links->end(); ++it) {
-        const std::string field = "links." + it.key();
-        if (it.key() == "storePage") {
-            address(*it, field, storePage_);
-        } else if (it.key() == "developerPage") {
-            address(*it, field, developerPage_);
-        } else if (it.key() == "otherGames") {
-            if (!it->is_array() || it->size() != kOtherGames) {
-                engine_.log().error("settings: " + label + ": " + field + ": expects an array of 3 addresses");
-                continue;
-            }
-            for (std::size_t i = 0; i < kOtherGames; ++i)
-                address((*it)[i], field + "[" + std::to_string(i) + "]", otherGames_[i]);
-        } else {
-            engine_.log().warn("settings: " + label + ": " + field + ": unknown link");
-        }
-    }
+    check(settings.links.storePage, "links.storePage");
+    check(settings.links.developerPage, "links.developerPage");
+    for (std::size_t i = 0; i < kOtherGames; ++i)
+        check(settings.links.otherGames[i], "links.otherGames[" + std::to_string(i) + "]");
+    report.log(engine_.log(), "settings", "no links");
+    links_ = std::move(settings.links);
 }
 
 bool StoreLinks::open(const std::string& address) {

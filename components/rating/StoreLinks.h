@@ -4,14 +4,16 @@
 //   { "links": { "storePage": "https://...", "developerPage": "https://...",
 //                "otherGames": ["https://...", "https://...", "https://..."] } }
 //
-// Only http and https addresses are accepted; anything else is refused with a log line naming the
-// setting, and that link then reads empty (opening it does nothing). One per engine:
-// engine.service<StoreLinks>().
+// The file is read through the records' field lists (components/common/SettingsFile.h): a bad or
+// missing entry is reported and the rest used. Only http and https addresses are accepted; anything
+// else is refused with a log line naming the setting. A link refused or missing reads empty (opening
+// it does nothing). One per engine: engine.service<StoreLinks>().
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "components/common/SettingsFile.h"
 
 namespace sd::rating {
 
@@ -19,10 +21,29 @@ class StoreLinks : public sd::EngineService {
 public:
     static constexpr std::size_t kOtherGames = 3;
 
+    struct Links {
+        std::string storePage;
+        std::string developerPage;
+        std::string otherGames[kOtherGames];
+        void describe(sd::Fields& f) {
+            f.field("storePage", storePage);
+            f.field("developerPage", developerPage);
+            f.field("otherGames", otherGames);
+        }
+    };
+    // The settings file: { "links": { ... } }.
+    struct Settings {
+        Links links;
+        void describe(sd::Fields& f) {
+            f.required({"links"});
+            f.field("links", links);
+        }
+    };
+
     explicit StoreLinks(sd::Engine& engine);
 
-    const std::string& storePage() const { return storePage_; }       // the game's own store page
-    const std::string& developerPage() const { return developerPage_; }  // the maker's page
+    const std::string& storePage() const { return links_.storePage; }          // the game's own store page
+    const std::string& developerPage() const { return links_.developerPage; }  // the maker's page
     const std::string& otherGame(std::size_t index) const;             // 0..2; empty when unknown
 
     // Opens a link (journal "url ADDRESS"); false when it is empty or refused.
@@ -33,8 +54,7 @@ public:
 
 private:
     sd::Engine& engine_;
-    std::string storePage_, developerPage_;
-    std::vector<std::string> otherGames_;
+    Links links_;
 };
 
 }  // namespace sd::rating

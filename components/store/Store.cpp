@@ -1,10 +1,5 @@
 #include "components/store/Store.h"
-#include "components/common/ConfigJson.h"
 #include "components/common/DebugText.h"
-#include "engine/core/TextFile.h"
-
-
-#include <nlohmann/json.hpp>
 
 #include "components/store/StoreConfirmation.h"
 #include "engine/ui/UiLayout.h"
@@ -15,87 +10,35 @@ const char* storeStatusName(StoreStatus s) { return s == StoreStatus::Success ? 
 
 namespace {
 
-using nlohmann::json;
-
-bool readProductType(const std::string& s, ProductType& out) {
-    if (s == "consumable") out = ProductType::Consumable;
-    else if (s == "nonconsumable") out = ProductType::NonConsumable;
-    else if (s == "subscription") out = ProductType::Subscription;
-    else return false;
-    return true;
+// What the binder cannot see: a product listed twice (the later one is left out) and a title left out.
+void settle(StoreCatalogue& c, SettingsReport& report) {
+    dropRepeatedNames(c.products, [](const StoreProduct& p) { return p.productName; }, "products", report);
+    for (StoreProduct& p : c.products)
+        if (p.localizedTitle.empty()) p.localizedTitle = p.productName;
 }
 
 }  // namespace
 
-std::optional<StoreCatalogue> parseStoreCatalogue(const std::string& text, const std::string& label,
-                                                  std::string& error) {
-    std::optional<json> parsed = parseConfigObject(text, label, error);
-    if (!parsed) return std::nullopt;
-    json& doc = *parsed;
-    StoreCatalogue c;
-    if (!readConfigSwitches(doc, {{"debug", &c.debug}, {"available", &c.available}}, label, error)) return std::nullopt;
-    if (!doc.contains("products") || !doc["products"].is_array()) {
-        error = label + ": field 'products': expected an array of products";
-        return std::nullopt;
-    }
-    const json& products = doc["products"];
-    for (std::size_t i = 0; i < products.size(); ++i) {
-        const json& p = products[i];
-        const std::string where = label + ": products[" + std::to_string(i) + "]";
-        if (!p.is_object()) { error = where + ": expected an object"; return std::nullopt; }
-        auto text = [&](const char* key, std::string& out, bool required) {
-            if (!p.contains(key)) {
-                if (required) error = where + ": field '" + key + "': missing";
-                return !required;
-            }
-            if (!p[key].is_string() || (required && p[key].get<std::string>().empty())) {
-                error = where + ": field '" + key + "': expected a non-empty string";
-                return false;
-            }
-            out = p[key].get<std::string>();
-            return true;
-        };
-        StoreProduct product;
-        std::string type;
-        if (!text("name", product.productName, true) || !text("type", type, true) ||
-            !text("title", product.localizedTitle, false) || !text("price", product.price, true))
-            return std::nullopt;
-        if (!readProductType(type, product.productType)) {
-            error = where + ": field 'type': '" + type + "' is not consumable, nonconsumable or subscription";
-            return std::nullopt;
-        }
-        if (p.contains("value")) {
-            if (!p["value"].is_number_integer() || p["value"].get<long long>() < 0 ||
-                p["value"].get<long long>() > 1'000'000'000) {
-                error = where + ": field 'value': expected a whole number from 0 to 1000000000";
-                return std::nullopt;
-            }
-            product.value = p["value"].get<int>();
-        }
-        if (product.localizedTitle.empty()) product.localizedTitle = product.productName;
-        for (const StoreProduct& earlier : c.products)
-            if (earlier.productName == product.productName) {
-                error = where + ": field 'name': '" + product.productName + "' is listed twice";
-                return std::nullopt;
-            }
-        c.products.push_back(std::move(product));
-    }
-    return c;
+SettingsReport parseStoreCatalogue(const std::string& text, const std::string& label, StoreCatalogue& out) {
+    out = StoreCatalogue{};
+    SettingsReport report = readSettings(text, label, out);
+    settle(out, report);
+    return report;
 }
 
-std::optional<StoreCatalogue> loadStoreCatalogue(const std::filesystem::path& file, std::string& error) {
-    std::string text;
-    if (!readTextFile(file, text, error)) return std::nullopt;
-    return parseStoreCatalogue(text, file.string(), error);
+SettingsReport loadStoreCatalogue(const std::filesystem::path& file, StoreCatalogue& out) {
+    out = StoreCatalogue{};
+    SettingsReport report = readSettingsFile(file, out);
+    settle(out, report);
+    return report;
 }
 
 Store::Store(Engine& engine) : engine_(engine) {
-    std::string error;
-    catalogue_ = loadStoreCatalogue(engine.contentDir() / "config" / "store.json", error);
-    if (!catalogue_) {
-        engine.log().error("store: " + error);
-        return;
-    }
+    StoreCatalogue catalogue;
+    const SettingsReport report = loadStoreCatalogue(engine.contentDir() / "config" / "store.json", catalogue);
+    report.log(engine.log(), "store", "no catalogue");
+    if (!report.readable()) return;
+    catalogue_ = std::move(catalogue);
     available_ = catalogue_->available;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "components/common/SettingsFile.h"
 #include "components/store/StoreProduct.h"
 #include "engine/core/Engine.h"
 
@@ -34,11 +35,19 @@ struct StoreCatalogue {
     bool debug = false;
     bool available = true;
     std::vector<StoreProduct> products;
+
+    void describe(Fields& f) {
+        f.required({"products"});
+        f.field("debug", debug);
+        f.field("available", available);
+        f.field("products", products);
+    }
 };
-// Reads a catalogue; nullopt with `error` naming the file and the field on bad data.
-std::optional<StoreCatalogue> loadStoreCatalogue(const std::filesystem::path& file, std::string& error);
-std::optional<StoreCatalogue> parseStoreCatalogue(const std::string& text, const std::string& label,
-                                                  std::string& error);
+// Reads a catalogue into `out` (components/common/SettingsFile.h): a bad entry is reported and the
+// rest used; a product listed twice is reported and the later one left out; a product without a
+// title shows its name.
+SettingsReport loadStoreCatalogue(const std::filesystem::path& file, StoreCatalogue& out);
+SettingsReport parseStoreCatalogue(const std::string& text, const std::string& label, StoreCatalogue& out);
 
 class Store : public EngineService {
 public:

@@ -27,21 +27,53 @@ public:
     virtual void stopLoop(int voice) {}
     // The global audio pause: while on, nothing is heard; one-shots requested meanwhile are held and
     // heard when it lifts.
-    virtual void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused) {
+        paused_ = paused;
+        hold(held());
+    }
     bool paused() const { return paused_; }
+    // While the game is suspended (Engine::setSuspended) nothing is heard either; the game's own
+    // pause is left as it stands.
+    void setSuspended(bool suspended) {
+        suspended_ = suspended;
+        hold(held());
+    }
+    bool suspended() const { return suspended_; }
+    bool held() const { return paused_ || suspended_; }
 
 protected:
+    // The device's side: hold every sound, or let them be heard again.
+    virtual void hold(bool) {}
+
+private:
     bool paused_ = false;
+    bool suspended_ = false;
 };
 
-class AudioSource {
-public:
+// What scene data sets on an audio source, apart from its playing state. describe() is its field list
+// (see engine/core/Fields.h; a template, so this header needs no Fields.h): scene files, copies of
+// objects and the inspector all go through it, so a new setting is one member and one line here.
+struct AudioSourceSettings {
     AudioClip clip;
     float volume = 1;
     float pitch = 1;
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("clip", clip);
+        f.field("volume", volume);
+        f.field("pitch", pitch);
+        f.field("loop", loop);
+        f.field("playOnAwake", playOnAwake);
+        f.field("mute", mute);
+    }
+};
+
+class AudioSource : public AudioSourceSettings {
+public:
 
     // Plays `c` once on this source (journal: "sound NAME"), whatever the source's own clip.
     void playOneShot(const AudioClip& c, float volumeScale = 1.0f);

@@ -52,7 +52,14 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() { shutdown(); }
 
 void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
-    if (device) audio_ = std::move(device);
+    if (!device) return;
+    device->setSuspended(suspended_);
+    audio_ = std::move(device);
+}
+
+void Engine::setSuspended(bool suspended) {
+    suspended_ = suspended;
+    audio_->setSuspended(suspended);
 }
 
 // --- Scenes ---------------------------------------------------------------------------------------
@@ -577,19 +584,23 @@ void Engine::fixedSteps() {
 
 void Engine::frame(float frameSeconds) {
     inFrame_ = true;
-    applySceneChange();
+    // Taken once: a screen closed by this frame's services lets the game run from the next frame.
+    const bool suspended = suspended_;
+    if (!suspended) applySceneChange();
     pool_.compactOrder();  // between walks: drop the entries of objects the last frame destroyed
-    time_.beginFrame(frameSeconds);
-    runStarts();
-    fixedSteps();
-    forEachActiveBehaviour([](Behaviour& b) { b.update(); });
-    scheduler_.runDue(time_);
+    time_.beginFrame(frameSeconds, suspended);
+    if (!suspended) {
+        runStarts();
+        fixedSteps();
+        forEachActiveBehaviour([](Behaviour& b) { b.update(); });
+        scheduler_.runDue(time_);
+    }
     {
         std::vector<EngineService*> svcs;
         for (auto& [type, svc] : services_) svcs.push_back(svc.get());
         for (EngineService* s : svcs) s->tick(*this);
     }
-    forEachActiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
+    if (!suspended) forEachActiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
     flushDestroys();
     prefs_->commit();
     input_.endFrame();

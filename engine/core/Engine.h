@@ -131,6 +131,14 @@ public:
     // Scene change requests (Scenes::load / loadAsync land here).
     void requestLoad(std::string_view name, bool async);
 
+    // Suspends the game while a component's full-screen screen (an ad) is up, as a phone does behind
+    // one: from the next frame on, frames run only the services (which keep that screen going and
+    // take its keys) and the end-of-frame steps; no behaviour step, timed sequence, physics step or
+    // scene change runs, game time and the game's real time stand still, and nothing is heard.
+    // Resumed, the game carries on exactly where it was.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
     // Hooks for SceneObject and Behaviour (engine side) -----------------------------------------
     void activationChanged(SceneObject& object);  // after setActive / setParent
     void behaviourEnabledChanged(Behaviour& b, bool enabled);
@@ -185,6 +193,7 @@ private:
     std::uint32_t nextSceneSerial_ = 3;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace sd

@@ -10,8 +10,13 @@
 //       f.field("mytime", mytime);            // float
 //       f.slot("instance", instance);         // static instance slot: printed, never bound
 //   }
+#include <algorithm>
+#include <array>
 #include <concepts>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -47,6 +52,20 @@ template <> constexpr RefKind refKindOf<MeshFilter>() { return RefKind::MeshFilt
 template <> constexpr RefKind refKindOf<AudioSource>() { return RefKind::AudioSource; }
 template <> constexpr RefKind refKindOf<RigidBody>() { return RefKind::RigidBody; }
 
+// A word the data may give in place of a number ("ready": "never" for infinity).
+struct NumberWord {
+    const char* word;
+    double value;
+};
+
+// What a number field accepts: a range, whole numbers only, and words standing for values.
+struct NumberRule {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool whole = false;
+    std::span<const NumberWord> words = {};
+};
+
 class Fields;
 template <class R>
 concept Record = requires(R r, Fields& f) { r.describe(f); } && !std::is_pointer_v<R>;
@@ -80,10 +99,26 @@ public:
     }
     // A plain record (nested fields).
     virtual void record(const char* name, const std::function<void(Fields&)>& describe) = 0;
+    // A number held as a double, within `rule`.
+    virtual void number(const char* name, double& v, const NumberRule& rule) = 0;
+    // The fields of this record the data must give (a string among them not empty): a binder refuses
+    // the record without them, and a settings file's list leaves such an entry out.
+    virtual void required(std::initializer_list<const char*> names) {}
     // A static instance slot: shown by the inspector and the script runner, never bound from data.
     virtual void staticSlot(const char* name, ObjectRef held) {}
 
     // Typed conveniences ---------------------------------------------------------------------
+    void field(const char* name, double& v, const NumberRule& rule = {}) { number(name, v, rule); }
+    // An integer within `rule` (always whole, and within the 32-bit range).
+    void field(const char* name, int& v, const NumberRule& rule) {
+        NumberRule r = rule;
+        r.whole = true;
+        r.min = std::max(r.min, double(std::numeric_limits<std::int32_t>::min()));
+        r.max = std::min(r.max, double(std::numeric_limits<std::int32_t>::max()));
+        double d = v;
+        number(name, d, r);
+        v = int(d);
+    }
     void field(const char* name, ObjectRef& r) { reference(name, r, RefKind::Object); }
     template <class C>
     void field(const char* name, CompRef<C>& r) {
@@ -111,6 +146,10 @@ public:
     }
     template <class T, std::size_t N>
     void field(const char* name, T (&v)[N]) {
+        fixedArray(name, N, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
+    }
+    template <class T, std::size_t N>
+    void field(const char* name, std::array<T, N>& v) {
         fixedArray(name, N, [&v](Fields& f, std::size_t i) { f.field(nullptr, v[i]); });
     }
     template <class T>

@@ -41,9 +41,26 @@ std::string formatFloat(float v) {
     return out;
 }
 
+std::string formatDouble(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(std::int64_t(v));
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
 namespace {
 
 using Json = nlohmann::json;
+
+// The word the rule gives for `v`, or null.
+const char* wordFor(double v, const NumberRule& rule) {
+    for (const NumberWord& w : rule.words)
+        if (w.value == v) return w.word;
+    return nullptr;
+}
+
 
 // --- JSON form ----------------------------------------------------------------------------------
 
@@ -65,6 +82,11 @@ public:
         put(name, std::move(keys));
     }
     void enumeration(const char* name, int& v, std::span<const char* const>) override { put(name, v); }
+    void number(const char* name, double& v, const NumberRule& rule) override {
+        if (const char* word = wordFor(v, rule)) put(name, word);
+        else if (rule.whole) put(name, std::int64_t(v));
+        else put(name, v);
+    }
     void reference(const char* name, ObjectRef& v, RefKind, const char*) override {
         ObjectId id = v.id();
         put(name, id.isNull() ? Json() : Json{{"ref", Json::array({id.pool, id.index, id.generation})}});
@@ -152,6 +174,10 @@ public:
     void enumeration(const char* name, int& v, std::span<const char* const> names) override {
         leaf(name, v >= 0 && std::size_t(v) < names.size() ? std::string(names[std::size_t(v)]) : std::to_string(v));
     }
+    void number(const char* name, double& v, const NumberRule& rule) override {
+        const char* word = wordFor(v, rule);
+        leaf(name, word ? std::string(word) : formatDouble(v));
+    }
     void reference(const char* name, ObjectRef& v, RefKind kind, const char*) override {
         if (kind == RefKind::Text) {
             SceneObject* o = v.get();
@@ -187,11 +213,15 @@ private:
     std::vector<Node*> stack_;
 };
 
-Node displayTree(Behaviour& b) {
+Node displayTree(const std::function<void(Fields&)>& describe) {
     Node root{Node::Rec, {}, {}, {}};
     DisplayWriter w(root);
-    b.describe(w);
+    describe(w);
     return root;
+}
+
+Node displayTree(Behaviour& b) {
+    return displayTree([&b](Fields& f) { b.describe(f); });
 }
 
 // Walks "a.b[2][0].c" down the tree.
@@ -254,7 +284,11 @@ bool fieldDisplay(Behaviour& behaviour, std::string_view path, std::string& out)
 }
 
 std::vector<std::pair<std::string, std::string>> allFieldsDisplay(Behaviour& behaviour) {
-    Node root = displayTree(behaviour);
+    return allFieldsDisplay([&behaviour](Fields& f) { behaviour.describe(f); });
+}
+
+std::vector<std::pair<std::string, std::string>> allFieldsDisplay(const std::function<void(Fields&)>& describe) {
+    Node root = displayTree(describe);
     std::vector<std::pair<std::string, std::string>> out;
     for (std::size_t i = 0; i < root.children.size(); ++i) out.emplace_back(root.names[i], render(root.children[i]));
     return out;

@@ -43,8 +43,11 @@ nlohmann::json fieldsToJson(const std::function<void(Fields&)>& describe);
 bool fieldDisplay(Behaviour& behaviour, std::string_view path, std::string& out);
 // Every top-level field (static slots included) with its display text, in declaration order.
 std::vector<std::pair<std::string, std::string>> allFieldsDisplay(Behaviour& behaviour);
+std::vector<std::pair<std::string, std::string>> allFieldsDisplay(const std::function<void(Fields&)>& describe);
 
 // The shortest plain decimal text that reads back as the same float ("0.1", "90", "-2.5").
 std::string formatFloat(float v);
+// The same for a double; whole numbers as integers ("1000000000", "0.5").
+std::string formatDouble(double v);
 
 }  // namespace sd

@@ -24,6 +24,8 @@
 //   7. lateUpdate() on every active behaviour
 //   8. destroys requested during the frame take effect (onDisable, onDestroy, children first)
 //   9. the save store commits the frame's writes in one transaction
+// (The components' services tick between 6 and 7.) While the game is suspended (Engine::setSuspended,
+// a full-screen ad), a frame runs only 2 (real time alone advances), the services, 8 and 9.
 //
 // Activation: setActive(false) runs onDisable on every enabled, notified behaviour of the object and
 // of its descendants that were active in the hierarchy (children first), and they get no further

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace sd::math {
 
@@ -165,5 +167,14 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
     if (f == Vec3(0) || t == Vec3(0)) return identity();
     return glm::normalize(glm::rotation(f, t));
 }
+
+namespace {
+int saturate(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+int addSaturated(int a, int b) { return saturate(std::int64_t(a) + b); }
+int subtractSaturated(int a, int b) { return saturate(std::int64_t(a) - b); }
 
 }  // namespace sd::math

@@ -47,6 +47,11 @@ float repeat(float t, float length);
 float pingPong(float t, float length);
 float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
+// 32-bit sums held at the limits of the range instead of wrapping round (a stored balance or count
+// near the top stays at the top).
+int addSaturated(int a, int b);
+int subtractSaturated(int a, int b);
+
 Vec3 lerp(const Vec3& a, const Vec3& b, float t);  // t clamped
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float distance(const Vec3& a, const Vec3& b);

@@ -8,6 +8,8 @@
 #include "engine/core/SceneLoaderBind.h"
 #include "engine/core/SceneLoaderData.h"
 #include "engine/core/TextFile.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 
 namespace sd {
 
@@ -24,102 +26,6 @@ std::string SceneError::describe() const {
 
 std::string sceneName(const SceneData& data) { return data.name; }
 
-// --- engine components as field lists -------------------------------------------------------------
-
-namespace {
-const char* const kAlignNames[] = {"Left", "Center", "Right"};
-const char* const kColliderShapes[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane"};
-}  // namespace
-
-void describeAudio(Fields& f, AudioSource& a) {
-    f.field("clip", a.clip);
-    f.field("volume", a.volume);
-    f.field("pitch", a.pitch);
-    f.field("loop", a.loop);
-    f.field("playOnAwake", a.playOnAwake);
-    f.field("mute", a.mute);
-}
-void describeText(Fields& f, Text& t) {
-    f.field("text", t.text);
-    f.field("fontSize", t.fontSize);
-    f.field("colour", t.colour);
-    f.field("align", t.align, kAlignNames);
-}
-void describeImage(Fields& f, Image& i) { f.field("colour", i.colour); }
-void describeButton(Fields& f, Button& b) {
-    f.field("interactable", b.interactable);
-    f.field("label", b.label);
-    f.field("navigable", b.navigable);
-    f.field("hotkeys", b.hotkeys);
-}
-void describeToggle(Fields& f, Toggle& t) {
-    f.field("isOn", t.isOn);
-    f.field("interactable", t.interactable);
-    f.field("navigable", t.navigable);
-    f.field("hotkeys", t.hotkeys);
-}
-void describeRect(Fields& f, UiRect& r) {
-    f.field("anchor", r.anchor);
-    f.field("pivot", r.pivot);
-    f.field("offset", r.offset);
-    f.field("size", r.size);
-    f.field("stretch", r.stretch);
-}
-void describeCamera(Fields& f, Camera& c) {
-    f.field("fieldOfView", c.fieldOfView);
-    f.field("nearClip", c.nearClip);
-    f.field("farClip", c.farClip);
-    f.fixedArray("layerCullDistances", c.layerCullDistances.size(),
-                 [&c](Fields& e, std::size_t i) { e.field(nullptr, c.layerCullDistances[i]); });
-    f.field("depth", c.depth);
-    f.field("enabled", c.enabled);
-    f.field("background", c.background);
-}
-void describeLight(Fields& f, Light& l) {
-    f.field("colour", l.colour);
-    f.field("intensity", l.intensity);
-    f.field("ambient", l.ambient);
-}
-void describeRenderer(Fields& f, MeshRenderer& r) {
-    f.field("colour", r.colour);
-    f.field("enabled", r.enabled);
-    f.field("castShadows", r.castShadows);
-}
-void describeCollider(Fields& f, Collider& c) {
-    f.field("shape", c.shape, kColliderShapes);
-    f.field("center", c.center);
-    f.field("size", c.size);
-    f.field("radius", c.radius);
-    f.field("height", c.height);
-    f.field("isTrigger", c.isTrigger);
-    f.field("friction", c.friction);
-    f.field("restitution", c.restitution);
-    f.field("convex", c.convex);
-}
-void describeRigidBody(Fields& f, RigidBody& r) {
-    f.field("mass", r.mass);
-    f.field("isKinematic", r.isKinematic);
-    f.field("useGravity", r.useGravity);
-    f.field("drag", r.drag);
-    f.field("angularDrag", r.angularDrag);
-}
-
-void copyAudioSettings(const AudioSource& from, AudioSource& to) {
-    to.clip = from.clip;
-    to.volume = from.volume;
-    to.pitch = from.pitch;
-    to.loop = from.loop;
-    to.playOnAwake = from.playOnAwake;
-    to.mute = from.mute;
-}
-void copyRigidBodySettings(const RigidBody& from, RigidBody& to) {
-    to.mass = from.mass;
-    to.isKinematic = from.isKinematic;
-    to.useGravity = from.useGravity;
-    to.drag = from.drag;
-    to.angularDrag = from.angularDrag;
-}
-
 namespace {
 
 // Thrown inside the parser, caught at its entry points and handed back as the error.
@@ -133,11 +39,9 @@ struct ParseFailure {
 
 constexpr int kMaxPrefabDepth = 16;
 constexpr int kMaxIncludeDepth = 32;
-constexpr int kMaxJsonDepth = 64;  // scene data is shallow; this keeps every walk of it far from the stack's end
 
-const std::set<std::string, std::less<>> kComponentKeys = {"audio",  "text",     "image",    "button",
-                                                           "toggle", "rect",     "camera",   "light",
-                                                           "mesh",   "renderer", "collider", "rigidbody"};
+// The keys of an object's engine components: the table's, and the mesh's recipe.
+bool isComponentKey(std::string_view key) { return key == "mesh" || findComponentType(key); }
 const std::set<std::string, std::less<>> kObjectKeys = {"id",     "name",       "tag",       "layer",
                                                         "active", "parent",     "persistent", "transform",
                                                         "behaviours"};
@@ -145,44 +49,9 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id",     "name",       
 // A JSON text, with duplicate keys refused (a pasted block must not silently replace another) and
 // syntax errors given with line and column.
 Json parseJson(std::string_view text, const std::string& file) {
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    Json::parser_callback_t cb = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth > kMaxJsonDepth) fail(file, "", "", "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
-        switch (event) {
-            case Json::parse_event_t::object_start: keys.emplace_back(); break;
-            case Json::parse_event_t::object_end:
-                if (!keys.empty()) keys.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-                    duplicate = parsed.get<std::string>();
-                break;
-            default: break;
-        }
-        return true;
-    };
     Json j;
-    try {
-        j = Json::parse(text.begin(), text.end(), cb, true, false);
-    } catch (const Json::parse_error& e) {
-        std::size_t line = 1, column = 1;
-        const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        std::size_t colon = what.find(": ", what.find("column"));
-        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        fail(file, "", "",
-             "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail);
-    }
-    if (!duplicate.empty()) fail(file, "", "", "malformed JSON: the key \"" + duplicate + "\" appears twice in one object");
+    std::string error;
+    if (!loader::parseJsonText(text, j, error)) fail(file, "", "", error);
     return j;
 }
 
@@ -430,7 +299,7 @@ private:
                 target[key] = v;
             } else if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "persistent") {
                 target[key] = v;
-            } else if (key == "transform" || kComponentKeys.count(key)) {
+            } else if (key == "transform" || isComponentKey(key)) {
                 if (v.is_null()) {
                     target.erase(key);
                 } else if (v.is_object() && target.contains(key) && target[key].is_object()) {
@@ -499,7 +368,7 @@ private:
         }
         o.label = !d.id.empty() ? d.id : j.contains("name") ? o.name : d.where;
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (!kObjectKeys.count(it.key()) && !kComponentKeys.count(it.key()))
+            if (!kObjectKeys.count(it.key()) && !isComponentKey(it.key()))
                 fail(d.file, o.label, it.key(), "unknown component or key \"" + it.key() + "\"");
         if (auto it = j.find("tag"); it != j.end()) {
             if (!it->is_string()) fail(d.file, o.label, "tag", "expects a string");
@@ -571,41 +440,29 @@ private:
         if (!loader::bindFields(describe, j, noRefs, path, err)) fail(file, label, err.path, err.message);
     }
 
-    template <class C, class F>
-    void component(const Decl& d, const ObjectData& o, const char* key, std::optional<C>& out, F describe,
-                   const char* omit = nullptr, const Json** omitted = nullptr) {
-        auto it = d.obj.find(key);
-        if (it == d.obj.end()) return;
-        if (!it->is_object()) fail(d.file, o.label, key, std::string("expects an object, got ") + loader::jsonTypeName(*it));
-        Json j = *it;
-        if (omit && j.contains(omit)) {
-            *omitted = &(*it)[omit];
-            j.erase(omit);
-        }
-        C c{};
-        bindPlain(d.file, o.label, key, j, [&](Fields& f) { describe(f, c); });
-        out = std::move(c);
-    }
-
     void readComponents(const Decl& d, ObjectData& o) {
-        component(d, o, "audio", o.audio, describeAudio);
-        component(d, o, "text", o.text, describeText);
-        component(d, o, "image", o.image, describeImage);
-        component(d, o, "rect", o.rect, describeRect);
-        component(d, o, "camera", o.camera, describeCamera);
-        component(d, o, "light", o.light, describeLight);
-        component(d, o, "renderer", o.renderer, describeRenderer);
-        component(d, o, "collider", o.collider, describeCollider);
-        component(d, o, "rigidbody", o.rigidbody, describeRigidBody);
-        const Json* onClick = nullptr;
-        component(d, o, "button", o.button, describeButton, "onClick", &onClick);
-        const Json* onChanged = nullptr;
-        component(d, o, "toggle", o.toggle, describeToggle, "onValueChanged", &onChanged);
-        if (onClick && !onClick->is_array()) fail(d.file, o.label, "button.onClick", "expects an array of method bindings");
-        if (onChanged && !onChanged->is_array())
-            fail(d.file, o.label, "toggle.onValueChanged", "expects an array of method bindings");
+        for (const ComponentType* type : componentTypes()) {
+            auto it = d.obj.find(type->key());
+            if (it == d.obj.end()) continue;
+            if (!it->is_object())
+                fail(d.file, o.label, type->key(), std::string("expects an object, got ") + loader::jsonTypeName(*it));
+            ComponentData c{type, type->defaults(), {}};
+            const char* bindings = type->bindings().key;
+            if (bindings && it->contains(bindings)) {
+                // The bindings are read once every object's behaviours are known (readBindings).
+                if (!(*it)[bindings].is_array())
+                    fail(d.file, o.label, std::string(type->key()) + "." + bindings, "expects an array of method bindings");
+                Json fields = *it;
+                fields.erase(bindings);
+                bindPlain(d.file, o.label, type->key(), fields, [&](Fields& f) { type->describe(c.settings, f); });
+            } else {
+                bindPlain(d.file, o.label, type->key(), *it, [&](Fields& f) { type->describe(c.settings, f); });
+            }
+            o.components.push_back(std::move(c));
+        }
         if (auto it = d.obj.find("mesh"); it != d.obj.end()) readMesh(d, o, *it);
-        if (o.collider && o.collider->shape == ColliderShape::Mesh && !o.mesh)
+        const Collider* collider = o.settings<Collider>("collider");
+        if (collider && collider->shape == ColliderShape::Mesh && !o.mesh)
             fail(d.file, o.label, "collider.shape", "a mesh collider needs a \"mesh\" on its object");
     }
 
@@ -671,20 +528,16 @@ private:
         switch (kind) {
             case RefKind::Object:
             case RefKind::Transform: return true;
-            case RefKind::Text: return o.text.has_value();
-            case RefKind::Image: return o.image.has_value();
-            case RefKind::Button: return o.button.has_value();
-            case RefKind::Toggle: return o.toggle.has_value();
-            case RefKind::Camera: return o.camera.has_value();
             case RefKind::MeshFilter: return o.mesh.has_value();
-            case RefKind::AudioSource: return o.audio.has_value();
-            case RefKind::RigidBody: return o.rigidbody.has_value();
             case RefKind::Behaviour:
                 for (const BehaviourData& b : o.behaviours)
                     if (!className || b.className == className) return true;
                 return false;
+            default:
+                for (const ComponentData& c : o.components)
+                    if (c.type->refKind() == kind) return true;
+                return false;
         }
-        return false;
     }
 
     // Checks "#id" references against the parsed objects (no object exists yet).
@@ -717,22 +570,23 @@ private:
     };
 
     void readBindings(const Decl& d, const SceneData& data, ObjectData& o) {
-        auto list = [&](const char* comp, const char* key, std::vector<BindingData>& out, bool toggle) {
-            auto c = d.obj.find(comp);
-            if (c == d.obj.end()) return;
-            auto it = c->find(key);
-            if (it == c->end()) return;
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const std::string path = std::string(comp) + "." + key + "[" + std::to_string(i) + "]";
-                out.push_back(readBinding(d, data, o, (*it)[i], path, toggle));
+        for (ComponentData& c : o.components) {
+            const ComponentType::Bindings& bindings = c.type->bindings();
+            if (!bindings.key) continue;
+            const Json& component = d.obj.at(c.type->key());
+            auto list = component.find(bindings.key);
+            if (list == component.end()) continue;
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const std::string path = std::string(c.type->key()) + "." + bindings.key + "[" + std::to_string(i) + "]";
+                c.bindings.push_back(readBinding(d, data, o, (*list)[i], path, bindings.passValue));
             }
-        };
-        list("button", "onClick", o.onClick, false);
-        list("toggle", "onValueChanged", o.onValueChanged, true);
+        }
     }
 
+    // `passValue`: the component calls the method with its new value ("true"/"false"), so a bool
+    // method needs no "arg".
     BindingData readBinding(const Decl& d, const SceneData& data, const ObjectData& o, const Json& b,
-                            const std::string& path, bool toggle) {
+                            const std::string& path, bool passValue) {
         if (!b.is_object()) fail(d.file, o.label, path, "expects {\"target\": \"#id\", \"class\": ..., \"method\": ...}");
         for (auto k = b.begin(); k != b.end(); ++k)
             if (k.key() != "target" && k.key() != "class" && k.key() != "method" && k.key() != "arg")
@@ -773,7 +627,7 @@ private:
             else if (kind == ArgKind::Float) ok = parseFloatArg(bd.arg, f);
             else if (kind == ArgKind::Bool) ok = parseBoolArg(bd.arg, v);
             if (!ok) fail(d.file, o.label, path + ".arg", "method '" + bd.method + "' cannot take \"" + bd.arg + "\"");
-        } else if (toggle ? (kind == ArgKind::Int || kind == ArgKind::Float) : (kind == ArgKind::Int || kind == ArgKind::Float || kind == ArgKind::Bool)) {
+        } else if (passValue ? (kind == ArgKind::Int || kind == ArgKind::Float) : (kind == ArgKind::Int || kind == ArgKind::Float || kind == ArgKind::Bool)) {
             fail(d.file, o.label, path + ".arg", "method '" + bd.method + "' needs an argument");
         }
         return bd;

@@ -1,5 +1,8 @@
 #include "engine/core/SceneLoaderBind.h"
 
+#include "engine/core/FieldsJson.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -58,6 +61,9 @@ bool normaliseContentPath(std::string_view in, std::string& out, std::string& er
 
 namespace {
 
+constexpr int kMaxJsonDepth = 64;  // data files are shallow; this keeps every walk of them far from the stack's end
+constexpr std::size_t kValueTextMax = 60;
+
 // One level of the data being walked: either a JSON object whose keys are fields (top level and
 // records), or a single element of an array (fields named null).
 struct Level {
@@ -65,22 +71,56 @@ struct Level {
     const Json* element = nullptr;
     std::string path;
     std::set<std::string, std::less<>> seen;
+    std::set<std::string, std::less<>> required;
+    std::string current;   // the field being bound (objects)
+    bool broken = false;   // settings: a required field (or the element itself) is unusable
+};
+
+// "a number, 0 or more", "an integer from 0 to 1000000", with the rule's words first.
+std::string expectedNumber(const NumberRule& rule) {
+    std::string s = "expects ";
+    for (std::size_t i = 0; i < rule.words.size(); ++i)
+        s += "\"" + std::string(rule.words[i].word) + "\"" + (i + 1 < rule.words.size() ? ", " : " or ");
+    s += rule.whole ? "an integer" : "a number";
+    const bool low = std::isfinite(rule.min), high = std::isfinite(rule.max);
+    if (low && high) s += " from " + formatDouble(rule.min) + " to " + formatDouble(rule.max);
+    else if (low) s += ", " + formatDouble(rule.min) + " or more";
+    else if (high) s += ", " + formatDouble(rule.max) + " or less";
+    return s;
+}
+
+std::string valueText(const Json* v) {
+    if (!v) return {};
+    std::string s = v->dump();
+    if (s.size() > kValueTextMax) s = s.substr(0, kValueTextMax - 3) + "...";
+    return s;
+}
+
+// Settings files hold no references.
+struct NoRefs : RefResolver {
+    bool resolve(const Json&, RefKind, const char*, ObjectRef&, std::string& error) override {
+        error = "references are not allowed here";
+        return false;
+    }
 };
 
 class JsonBinder final : public Fields {
 public:
-    JsonBinder(RefResolver& refs, BindError& error) : refs_(refs), error_(error) {}
+    // Scene data: the first error stops the binding.
+    JsonBinder(RefResolver& refs, BindError& error) : refs_(refs), error_(&error) {}
+    // Settings: every problem is kept and the binding goes on.
+    JsonBinder(RefResolver& refs, std::vector<BindProblem>& problems) : refs_(refs), problems_(&problems) {}
 
     bool bindObject(const Json& data, const std::string& path, const std::function<void(Fields&)>& describe) {
         if (!data.is_object()) {
-            fail(path, std::string("expects an object of fields, got ") + jsonTypeName(data));
+            fail(path, std::string("expects an object of fields, got ") + jsonTypeName(data), &data);
             return false;
         }
-        levels_.push_back(Level{&data, nullptr, path, {}});
+        levels_.push_back(Level{&data, nullptr, path, {}, {}, {}, false});
         describe(*this);
-        checkUnknown();
+        endObject();
         levels_.pop_back();
-        return !error_.set();
+        return !stopped();
     }
 
     void field(const char* name, int& v) override {
@@ -111,7 +151,27 @@ public:
         std::string path;
         const Json* j = find(name, path);
         if (!j) return;
-        readFloat(*j, path, v);
+        float f;
+        if (readFloat(*j, path, f)) v = f;
+    }
+
+    void number(const char* name, double& v, const NumberRule& rule) override {
+        std::string path;
+        const Json* j = find(name, path);
+        if (!j) return;
+        if (j->is_string()) {
+            for (const NumberWord& w : rule.words)
+                if (j->get_ref<const std::string&>() == w.word) {
+                    v = w.value;
+                    return;
+                }
+            return fail(path, expectedNumber(rule) + (rule.words.empty() ? ", got a string" : ""));
+        }
+        if (!j->is_number()) return fail(path, expectedNumber(rule) + ", got " + jsonTypeName(*j));
+        const double d = j->get<double>();
+        if (rule.whole && std::floor(d) != d) return fail(path, expectedNumber(rule) + ", got a fractional number");
+        if (!std::isfinite(d) || d < rule.min || d > rule.max) return fail(path, expectedNumber(rule));
+        v = d;
     }
 
     void field(const char* name, bool& v) override {
@@ -238,10 +298,17 @@ public:
         const Json* j = find(name, path);
         if (!j) return;
         if (!j->is_object()) return fail(path, std::string("expects an object, got ") + jsonTypeName(*j));
-        levels_.push_back(Level{j, nullptr, path, {}});
+        levels_.push_back(Level{j, nullptr, path, {}, {}, {}, false});
         describe(*this);
-        checkUnknown();
+        endObject();
+        const bool broken = levels_.back().broken;
         levels_.pop_back();
+        if (broken) fieldFailed();
+    }
+
+    void required(std::initializer_list<const char*> names) override {
+        if (levels_.empty()) return;
+        for (const char* n : names) levels_.back().required.insert(n);
     }
 
     void staticSlot(const char* name, ObjectRef) override {
@@ -250,19 +317,26 @@ public:
     }
 
 private:
-    // The value for `name` at the current level (null when absent, or once an error is set).
+    bool settings() const { return problems_ != nullptr; }
+    bool stopped() const { return error_ && error_->set(); }
+
+    // The value for `name` at the current level (null when absent, or once a scene error is set).
     const Json* find(const char* name, std::string& path) {
-        if (error_.set() || levels_.empty()) return nullptr;
+        if (stopped() || levels_.empty()) return nullptr;
         Level& level = levels_.back();
         if (!name) {
             path = level.path;
+            value_ = level.element;
             return level.element;
         }
         path = level.path.empty() ? std::string(name) : level.path + "." + name;
+        level.current = name;
+        value_ = nullptr;
         if (!level.object) return nullptr;
         auto it = level.object->find(name);
         if (it == level.object->end()) return nullptr;
         level.seen.insert(name);
+        value_ = &*it;
         return &*it;
     }
 
@@ -272,24 +346,70 @@ private:
         const Json* j = find(name, path);
         if (!j) return;
         if (!j->is_array()) return fail(path, std::string("expects an array, got ") + jsonTypeName(*j));
-        if (fixed && j->size() > *fixed)
-            return fail(path, "holds at most " + std::to_string(*fixed) + " elements, got " + std::to_string(j->size()));
-        if (resize) resize(j->size());
-        for (std::size_t i = 0; i < j->size() && !error_.set(); ++i) {
-            levels_.push_back(Level{nullptr, &(*j)[i], path + "[" + std::to_string(i) + "]", {}});
-            element(*this, i);
-            levels_.pop_back();
+        std::size_t count = j->size();
+        if (fixed && count > *fixed) {
+            if (!settings())
+                return fail(path, "holds at most " + std::to_string(*fixed) + " elements, got " + std::to_string(count));
+            for (std::size_t i = *fixed; i < count; ++i)  // settings: the first ones are used
+                problems_->push_back({path + "[" + std::to_string(i) + "]", "beyond the " + std::to_string(*fixed) +
+                                      " elements the list holds", valueText(&(*j)[i]), BindProblem::Outcome::Ignored});
+            count = *fixed;
         }
+        if (settings() && resize) {
+            // An element that cannot be used is left out: the list keeps the good ones, in order.
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                resize(kept + 1);
+                if (bindElement(*j, path, i, kept, element)) ++kept;
+            }
+            resize(kept);
+            return;
+        }
+        if (resize) resize(count);
+        for (std::size_t i = 0; i < count && !stopped(); ++i) bindElement(*j, path, i, i, element);
+        if (settings() && fixed)
+            for (std::size_t i = count; i < *fixed; ++i)
+                problems_->push_back({path + "[" + std::to_string(i) + "]", "missing", {}, BindProblem::Outcome::Skipped});
     }
 
-    void checkUnknown() {
-        if (error_.set()) return;
+    // Binds data element `i` into element `slot`; false when it came out unusable (settings), its
+    // problems then marked as leaving it out.
+    bool bindElement(const Json& list, const std::string& path, std::size_t i, std::size_t slot,
+                     const std::function<void(Fields&, std::size_t)>& element) {
+        const std::size_t before = problems_ ? problems_->size() : 0;
+        levels_.push_back(Level{nullptr, &list[i], path + "[" + std::to_string(i) + "]", {}, {}, {}, false});
+        element(*this, slot);
+        const bool broken = levels_.back().broken;
+        levels_.pop_back();
+        if (!broken) return true;
+        for (std::size_t p = before; p < problems_->size(); ++p) (*problems_)[p].outcome = BindProblem::Outcome::Skipped;
+        return false;
+    }
+
+    // At the end of an object: its required fields, then the keys nothing read.
+    void endObject() {
+        if (stopped()) return;
         Level& level = levels_.back();
         if (!level.object) return;
+        for (const std::string& name : level.required) {
+            const std::string path = level.path.empty() ? name : level.path + "." + name;
+            auto it = level.object->find(name);
+            level.current = name;
+            if (it == level.object->end() || it->is_null()) {
+                value_ = nullptr;
+                fail(path, "missing");
+            } else if (it->is_string() && it->get_ref<const std::string&>().empty()) {
+                value_ = &*it;
+                fail(path, "expects a text, got an empty one");
+            }
+            if (stopped()) return;
+        }
         for (auto it = level.object->begin(); it != level.object->end(); ++it)
             if (!level.seen.count(it.key())) {
                 const std::string path = level.path.empty() ? it.key() : level.path + "." + it.key();
-                return fail(path, "unknown field");
+                value_ = &*it;
+                if (!settings()) return fail(path, "unknown field");
+                problems_->push_back({path, "unknown field", valueText(&*it), BindProblem::Outcome::Ignored});
             }
     }
 
@@ -314,20 +434,37 @@ private:
                            (j.is_array() ? "an array of " + std::to_string(j.size()) : std::string(jsonTypeName(j))));
             return false;
         }
+        float values[4];
         for (std::size_t i = 0; i < j.size(); ++i)
-            if (!readFloat(j[i], path + "[" + std::to_string(i) + "]", out[i])) return false;
+            if (!readFloat(j[i], path + "[" + std::to_string(i) + "]", values[i])) return false;
+        for (std::size_t i = 0; i < j.size(); ++i) out[i] = values[i];
         return true;
     }
 
-    void fail(const std::string& path, std::string message) {
-        if (error_.set()) return;
-        error_.path = path;
-        error_.message = std::move(message);
+    // The field being bound at the current level could not be used: an element is then unusable,
+    // and so is an object one of whose required fields it was.
+    void fieldFailed() {
+        if (levels_.empty()) return;
+        Level& level = levels_.back();
+        if (!level.object || level.required.count(level.current)) level.broken = true;
+    }
+
+    void fail(const std::string& path, std::string message, const Json* value = nullptr) {
+        if (error_) {
+            if (error_->set()) return;
+            error_->path = path;
+            error_->message = std::move(message);
+            return;
+        }
+        problems_->push_back({path, std::move(message), valueText(value ? value : value_), BindProblem::Outcome::DefaultKept});
+        fieldFailed();
     }
 
     RefResolver& refs_;
-    BindError& error_;
+    BindError* error_ = nullptr;
+    std::vector<BindProblem>* problems_ = nullptr;
     std::vector<Level> levels_;
+    const Json* value_ = nullptr;  // the value of the field being bound, for problems
 };
 
 }  // namespace
@@ -337,6 +474,60 @@ bool bindFields(const std::function<void(Fields&)>& describe, const Json& data, 
     error = {};
     JsonBinder binder(refs, error);
     return binder.bindObject(data, path, describe);
+}
+
+void bindSettings(const std::function<void(Fields&)>& describe, const Json& data, std::vector<BindProblem>& problems) {
+    NoRefs noRefs;
+    JsonBinder binder(noRefs, problems);
+    binder.bindObject(data, "", describe);
+}
+
+bool parseJsonText(std::string_view text, Json& out, std::string& error) {
+    struct TooDeep {};
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    Json::parser_callback_t cb = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth > kMaxJsonDepth) throw TooDeep{};
+        switch (event) {
+            case Json::parse_event_t::object_start: keys.emplace_back(); break;
+            case Json::parse_event_t::object_end:
+                if (!keys.empty()) keys.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+                    duplicate = parsed.get<std::string>();
+                break;
+            default: break;
+        }
+        return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), cb, true, false);
+    } catch (const TooDeep&) {
+        error = "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        return false;
+    } catch (const Json::parse_error& e) {
+        std::size_t line = 1, column = 1;
+        const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        for (std::size_t i = 0; i < end; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        std::size_t colon = what.find(": ", what.find("column"));
+        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+        error = "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail;
+        return false;
+    }
+    if (!duplicate.empty()) {
+        error = "malformed JSON: the key \"" + duplicate + "\" appears twice in one object";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sd::loader

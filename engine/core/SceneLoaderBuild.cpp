@@ -93,22 +93,12 @@ bool buildScene(const SceneData& data, Engine& engine, std::uint32_t sceneSerial
         t.setLocalPosition(d.position);
         t.setLocalEulerAngles(d.rotation);
         t.setLocalScale(d.scale);
-        if (d.audio) copyAudioSettings(*d.audio, o.addAudio());
-        if (d.text) o.addText() = *d.text;
-        if (d.image) o.addImage() = *d.image;
-        if (d.button) o.addButton() = *d.button;
-        if (d.toggle) o.addToggle() = *d.toggle;
-        if (d.rect) o.addUiRect() = *d.rect;
-        if (d.camera) o.addCamera() = *d.camera;
-        if (d.light) o.addLight() = *d.light;
+        for (const ComponentData& c : d.components) c.type->add(o, c.settings);
         if (d.mesh) {
             std::shared_ptr<Mesh> mesh = buildMesh(*d.mesh);
             if (!mesh) return failWith(d, "mesh.shape", "unknown shape \"" + d.mesh->shape + "\"");
             o.addMeshFilter().mesh = std::move(mesh);
         }
-        if (d.renderer) o.addMeshRenderer() = *d.renderer;
-        if (d.collider) o.addCollider() = *d.collider;
-        if (d.rigidbody) copyRigidBodySettings(*d.rigidbody, o.addRigidBody());
     }
 
     for (std::size_t i = 0; i < data.objects.size(); ++i) {
@@ -135,10 +125,9 @@ bool buildScene(const SceneData& data, Engine& engine, std::uint32_t sceneSerial
                                     "behaviours[" + std::to_string(k) + "].fields", err))
                 return failWith(d, err.path, err.message);
         }
-        if (Button* button = o.button())
-            for (const BindingData& b : d.onClick) button->onClick.push_back(bindingFor(b, data, made));
-        if (Toggle* toggle = o.toggle())
-            for (const BindingData& b : d.onValueChanged) toggle->onValueChanged.push_back(bindingFor(b, data, made));
+        for (const ComponentData& c : d.components)
+            if (std::vector<MethodBinding>* list = c.type->bindingList(o))
+                for (const BindingData& b : c.bindings) list->push_back(bindingFor(b, data, made));
     }
 
     roots.clear();
@@ -202,18 +191,8 @@ SceneObject& copyHierarchy(Engine& engine, const SceneObject& source, std::uint3
         o.transform().setLocalPosition(s->transform().localPosition());
         o.transform().setLocalRotation(s->transform().localRotation());
         o.transform().setLocalScale(s->transform().localScale());
-        if (s->audio()) copyAudioSettings(*s->audio(), o.addAudio());
-        if (s->text()) o.addText() = *s->text();
-        if (s->image()) o.addImage() = *s->image();
-        if (s->button()) o.addButton() = *s->button();
-        if (s->toggle()) o.addToggle() = *s->toggle();
-        if (s->uiRect()) o.addUiRect() = *s->uiRect();
-        if (s->camera()) o.addCamera() = *s->camera();
-        if (s->light()) o.addLight() = *s->light();
+        for (const ComponentType* type : componentTypes()) type->copy(*s, o);
         if (s->meshFilter()) o.addMeshFilter().mesh = s->meshFilter()->mesh;  // shared until edited
-        if (s->meshRenderer()) o.addMeshRenderer() = *s->meshRenderer();
-        if (s->collider()) o.addCollider() = *s->collider();
-        if (s->rigidBody()) copyRigidBodySettings(*s->rigidBody(), o.addRigidBody());
     }
 
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -244,10 +223,9 @@ SceneObject& copyHierarchy(Engine& engine, const SceneObject& source, std::uint3
                 engine.log().error("copy of '" + sources[i]->name() + "': " + b->className() + "." + err.path + ": " +
                                    err.message);
         }
-        if (Button* button = o.button())
-            for (MethodBinding& mb : button->onClick) mb.target = remap(mb.target, copies);
-        if (Toggle* toggle = o.toggle())
-            for (MethodBinding& mb : toggle->onValueChanged) mb.target = remap(mb.target, copies);
+        for (const ComponentType* type : componentTypes())
+            if (std::vector<MethodBinding>* list = type->bindingList(o))
+                for (MethodBinding& mb : *list) mb.target = remap(mb.target, copies);
     }
     return *made.front();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The parsed, validated form of a scene file, shared by the parser (SceneLoader.cpp) and the
 // builder (SceneLoaderBuild.cpp). Private to the scene loader.
+#include <any>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,11 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/Audio.h"
-#include "engine/core/Fields.h"
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Math.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderData.h"
 #include "engine/ui/Ui.h"
 
 namespace sd {
@@ -45,6 +43,14 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
+// One engine component of an object: its settings as read (the type's settings struct in a std::any)
+// and its method bindings.
+struct ComponentData {
+    const ComponentType* type = nullptr;
+    std::any settings;
+    std::vector<BindingData> bindings;
+};
+
 struct BehaviourData {
     std::string className;
     bool enabled = true;
@@ -67,23 +73,24 @@ struct ObjectData {
     Vec3 rotation{0, 0, 0};  // Euler degrees
     Vec3 scale{1, 1, 1};
 
-    std::optional<AudioSource> audio;
-    std::optional<Text> text;
-    std::optional<Image> image;
-    std::optional<Button> button;
-    std::vector<BindingData> onClick;
-    std::optional<Toggle> toggle;
-    std::vector<BindingData> onValueChanged;
-    std::optional<UiRect> rect;
-    std::optional<Camera> camera;
-    std::optional<Light> light;
+    std::vector<ComponentData> components;  // in the order of componentTypes()
     std::optional<MeshData> mesh;
-    std::optional<MeshRenderer> renderer;
-    std::optional<Collider> collider;
-    std::optional<RigidBody> rigidbody;
     std::vector<BehaviourData> behaviours;
 
     static constexpr const char* kUntaggedTag = "Untagged";
+
+    const ComponentData* component(const ComponentType& type) const {
+        for (const ComponentData& c : components)
+            if (c.type == &type) return &c;
+        return nullptr;
+    }
+    // The settings read for the component of that key, when the object has one.
+    template <class S>
+    const S* settings(std::string_view key) const {
+        for (const ComponentData& c : components)
+            if (key == c.type->key()) return std::any_cast<S>(&c.settings);
+        return nullptr;
+    }
 };
 
 struct SceneData {
@@ -105,22 +112,5 @@ struct SceneData {
         return it == byId.end() ? -1 : it->second;
     }
 };
-
-// Engine components as field lists, so scene data binds them exactly like behaviour fields.
-void describeAudio(Fields& f, AudioSource& a);
-void describeText(Fields& f, Text& t);
-void describeImage(Fields& f, Image& i);
-void describeButton(Fields& f, Button& b);  // without onClick
-void describeToggle(Fields& f, Toggle& t);  // without onValueChanged
-void describeRect(Fields& f, UiRect& r);
-void describeCamera(Fields& f, Camera& c);
-void describeLight(Fields& f, Light& l);
-void describeRenderer(Fields& f, MeshRenderer& r);
-void describeCollider(Fields& f, Collider& c);
-void describeRigidBody(Fields& f, RigidBody& r);
-
-// Copies an audio source's settings (not its playing state or owner).
-void copyAudioSettings(const AudioSource& from, AudioSource& to);
-void copyRigidBodySettings(const RigidBody& from, RigidBody& to);
 
 }  // namespace sd

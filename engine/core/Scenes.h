@@ -15,12 +15,17 @@ public:
     // at the start of the second frame after the request, so runs stay deterministic).
     void loadAsync(std::string_view name);
     const std::string& currentName() const { return current_; }
+    // The scene the current one replaced (empty for the first).
+    const std::string& previousName() const { return previous_; }
     bool changePending() const { return !pending_.empty(); }
     const std::string& pendingName() const { return pending_; }
 
     // Engine side.
     void attach(Engine* engine) { engine_ = engine; }
-    void setCurrentName(std::string n) { current_ = std::move(n); }
+    void setCurrentName(std::string n) {
+        previous_ = std::move(current_);
+        current_ = std::move(n);
+    }
     struct Request {
         std::string name;
         bool async = false;
@@ -32,6 +37,7 @@ public:
 private:
     Engine* engine_ = nullptr;
     std::string current_;
+    std::string previous_;
     std::string pending_;
     Request request_;
 };

@@ -7,13 +7,19 @@ void Time::setTimeScale(float scale) {
     if (onTimeScaleSet) onTimeScaleSet(timeScale_);
 }
 
-void Time::beginFrame(float frameSeconds) {
+void Time::beginFrame(float frameSeconds, bool suspended) {
     if (frameSeconds < 0) frameSeconds = 0;
+    realTime_ += frameSeconds;
+    ++frameCount_;
+    if (suspended) {
+        unscaledDelta_ = 0;
+        deltaTime_ = 0;
+        return;
+    }
     unscaledDelta_ = frameSeconds;
     deltaTime_ = frameSeconds * timeScale_;
-    realTime_ += frameSeconds;
+    awakeRealTime_ += frameSeconds;
     gameTime_ += double(deltaTime_);
-    ++frameCount_;
 }
 
 }  // namespace sd

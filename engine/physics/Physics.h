@@ -19,6 +19,11 @@ class SceneObject;
 // into it is pushed back out however deep it got in one step (a triangle plane has no thickness and
 // lets it through). Static colliders only: a plane on a RigidBody's body is refused with an error.
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane };
+inline constexpr const char* kColliderShapeNames[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane"};
+
+// Collider and rigid-body settings list their fields once, in describe() (engine/core/Fields.h; a
+// template, so this header needs no Fields.h): scene files, copies of objects and the inspector all go
+// through it.
 
 struct Collider {
     ColliderShape shape = ColliderShape::Box;
@@ -36,23 +41,48 @@ struct Collider {
     // soups are slow and unstable and a hull is what a car body needs.
     std::shared_ptr<Mesh> mesh;
     bool convex = false;
+
+    // `mesh` is set by code, never by scene data (a scene gives the object a "mesh").
+    template <class F>
+    void describe(F& f) {
+        f.field("shape", shape, kColliderShapeNames);
+        f.field("center", center);
+        f.field("size", size);
+        f.field("radius", radius);
+        f.field("height", height);
+        f.field("isTrigger", isTrigger);
+        f.field("friction", friction);
+        f.field("restitution", restitution);
+        f.field("convex", convex);
+    }
 };
 
-// A body simulated by the world. The centre of mass is the object's origin. Changes to mass,
-// isKinematic, useGravity and the drags are picked up at the next physics step (a kinematic prop
-// can be released to physics by clearing isKinematic).
-class RigidBody {
-public:
-    RigidBody() = default;
-    // A copy (instantiate) carries the settings and pending values, never the world link.
-    RigidBody(const RigidBody& other);
-    RigidBody& operator=(const RigidBody& other);
-
+// What scene data sets on a rigid body. Changes are picked up at the next physics step (a kinematic
+// prop can be released to physics by clearing isKinematic).
+struct RigidBodySettings {
     float mass = 1;
     bool isKinematic = false;
     bool useGravity = true;
     float drag = 0;
     float angularDrag = 0.05f;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("mass", mass);
+        f.field("isKinematic", isKinematic);
+        f.field("useGravity", useGravity);
+        f.field("drag", drag);
+        f.field("angularDrag", angularDrag);
+    }
+};
+
+// A body simulated by the world. The centre of mass is the object's origin.
+class RigidBody : public RigidBodySettings {
+public:
+    RigidBody() = default;
+    // A copy (instantiate) carries the settings and pending values, never the world link.
+    RigidBody(const RigidBody& other);
+    RigidBody& operator=(const RigidBody& other);
 
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);

@@ -62,8 +62,8 @@ using namespace physics_detail;
 
 namespace {
 
-// Per-step velocity damping from Unity-style drag: v' = v / (1 + drag * dt) per step, expressed as
-// Bullet's damping d with v' = v * (1 - d)^dt.
+// A body's drag slows it by the factor 1 / (1 + drag * dt) at each step of dt seconds; Bullet's
+// damping d slows it by (1 - d)^dt, so d = 1 - (1 / (1 + drag * dt))^(1 / dt).
 float dampingFromDrag(float drag, float dt) {
     if (!(drag > 0) || !finite(drag)) return 0;
     const float perStep = 1.0f / (1.0f + drag * dt);
@@ -594,7 +594,20 @@ struct PhysicsWorld::Impl {
             rb.setCollisionFlags(flags);
             rb.setMassProps(mass, inertia);
         } else {
-            if (b.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (b.motion == Motion::Kinematic) {
+                flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+                // Bullet gives a kinematic body the velocity from its last pose to the motion
+                // state's: both start where the object is, or a body frozen after physics moved
+                // it would fly back to where code last placed it, at a huge reported speed.
+                const Vec3 pos = owner.transform().position();
+                const Quat rot = owner.transform().rotation();
+                if (finite(pos) && finite(rot)) {
+                    const btTransform here = toBt(pos, rot);
+                    b.motionState.target = here;
+                    rb.setWorldTransform(here);
+                    rb.setInterpolationWorldTransform(here);
+                }
+            }
             rb.setCollisionFlags(flags);
             rb.setMassProps(0, btVector3(0, 0, 0));
             rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -969,15 +982,11 @@ int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }
 
 // RigidBody ---------------------------------------------------------------------------------------
 
-RigidBody::RigidBody(const RigidBody& other) { *this = other; }
+RigidBody::RigidBody(const RigidBody& other) : RigidBodySettings() { *this = other; }
 
 RigidBody& RigidBody::operator=(const RigidBody& other) {
     if (this == &other) return *this;
-    mass = other.mass;
-    isKinematic = other.isKinematic;
-    useGravity = other.useGravity;
-    drag = other.drag;
-    angularDrag = other.angularDrag;
+    RigidBodySettings::operator=(other);
     if (const Body* b = bodyOf(other)) {
         pendingVelocity_ = toVec(b->rb->getLinearVelocity());
         pendingAngular_ = toVec(b->rb->getAngularVelocity());

@@ -18,6 +18,7 @@ struct WindowOptions {
     // frames are of fixed length, so there it names an exact moment of the script)
     float screenshotAfter = 0;
     float maxFrameSeconds = 0.1f;  // frame-time cap, so a stall does not explode the physics
+    std::string icon;  // a PNG under the content directory for the window's icon (none when empty)
 };
 
 class Presenter {

@@ -53,10 +53,19 @@ struct MeshFilter {
     Mesh& makeUnique();
 };
 
+// Renderer, camera and light list their fields once, in describe() (engine/core/Fields.h; a template,
+// so this header needs no Fields.h): scene files, copies of objects and the inspector all go through it.
 struct MeshRenderer {
     Colour colour{0.8f, 0.8f, 0.8f, 1};
     bool enabled = true;
     bool castShadows = true;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("colour", colour);
+        f.field("enabled", enabled);
+        f.field("castShadows", castShadows);
+    }
 };
 
 struct Camera {
@@ -69,12 +78,30 @@ struct Camera {
     int depth = 0;  // higher draws later (on top)
     bool enabled = true;
     Colour background{0.45f, 0.62f, 0.85f, 1};
+
+    template <class F>
+    void describe(F& f) {
+        f.field("fieldOfView", fieldOfView);
+        f.field("nearClip", nearClip);
+        f.field("farClip", farClip);
+        f.field("layerCullDistances", layerCullDistances);
+        f.field("depth", depth);
+        f.field("enabled", enabled);
+        f.field("background", background);
+    }
 };
 
 struct Light {
     Colour colour{1, 0.96f, 0.9f, 1};
     float intensity = 1;
     float ambient = 0.35f;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("colour", colour);
+        f.field("intensity", intensity);
+        f.field("ambient", ambient);
+    }
 };
 
 // Procedural shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.

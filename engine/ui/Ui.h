@@ -23,6 +23,11 @@ class Engine;
 inline constexpr float kDesignWidth = 800.0f;
 inline constexpr float kDesignHeight = 480.0f;
 
+// Each component below lists its fields once, in describe() (engine/core/Fields.h; a template, so this
+// header needs no Fields.h): scene files, copies of objects and the inspector all go through it. The
+// method bindings (onClick, onValueChanged) are read apart, and the pointer and focus state is the
+// interface's own, so neither is in the list.
+
 // A rectangle on screen. `anchor` is the point of the screen (0..1 each way, 0,0 = bottom left) the
 // rectangle is placed from, `pivot` the point of the rectangle (0..1) placed there, `offset` design
 // pixels from the anchor, `size` design pixels. Children of a UI object lay out inside their parent.
@@ -32,6 +37,15 @@ struct UiRect {
     Vec2 offset{0, 0};
     Vec2 size{100, 30};
     bool stretch = false;  // fill the parent rectangle (offset and size ignored)
+
+    template <class F>
+    void describe(F& f) {
+        f.field("anchor", anchor);
+        f.field("pivot", pivot);
+        f.field("offset", offset);
+        f.field("size", size);
+        f.field("stretch", stretch);
+    }
 };
 
 struct Colour {
@@ -39,16 +53,30 @@ struct Colour {
 };
 
 enum class TextAlign { Left, Center, Right };
+inline constexpr const char* kTextAlignNames[] = {"Left", "Center", "Right"};
 
 struct Text {
     std::string text;
     float fontSize = 20;  // design pixels
     Colour colour{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("text", text);
+        f.field("fontSize", fontSize);
+        f.field("colour", colour);
+        f.field("align", align, kTextAlignNames);
+    }
 };
 
 struct Image {
     Colour colour{0, 0, 0, 0.6f};
+
+    template <class F>
+    void describe(F& f) {
+        f.field("colour", colour);
+    }
 };
 
 // A call of a behaviour's public method by name, bound in scene data: on `target`'s behaviour of
@@ -73,6 +101,14 @@ struct Button {
     bool navigable = true;
     std::vector<std::string> hotkeys;
     bool focused = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("interactable", interactable);
+        f.field("label", label);
+        f.field("navigable", navigable);
+        f.field("hotkeys", hotkeys);
+    }
 };
 
 struct Toggle {
@@ -83,6 +119,14 @@ struct Toggle {
     bool navigable = true;  // as for Button
     std::vector<std::string> hotkeys;
     bool focused = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("isOn", isOn);
+        f.field("interactable", interactable);
+        f.field("navigable", navigable);
+        f.field("hotkeys", hotkeys);
+    }
 };
 
 // Invokes bindings through the engine's registry. Returns false (and logs) when a binding cannot be

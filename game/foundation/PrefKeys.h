@@ -41,6 +41,10 @@ inline constexpr const char* RemoveAds = sd::ads::kRemoveAdsKey;
 
 inline constexpr int ShowRateDialogDefault = 1;
 
+// "modeSelect": the mode chosen in the mode selection (0 while it is on screen).
+inline constexpr int modeSelectLevels = 1;
+inline constexpr int modeSelectFreeMode = 2;
+
 // The per-vehicle ownership key for a 1-based vehicle number (1..6); null outside that range.
 inline const char* vehicleOwnedKey(int vehicleNumber) {
     static constexpr const char* keys[] = {Vehicle1, Vehicle2, Vehicle3, Vehicle4, Vehicle5, Vehicle6};

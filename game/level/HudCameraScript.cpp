@@ -1,5 +1,7 @@
 #include "game/level/HudCameraScript.h"
 
+#include <algorithm>
+
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/Engine.h"
 #include "game/foundation/LevelNumbers.h"
@@ -124,13 +126,17 @@ void HudCameraScript::update() {
 }
 
 void HudCameraScript::TimeCalcultion() {
-    if (!(mytime >= 0)) {
+    // After the finish the clock runs on, since the run completes with the time then left, but it
+    // can no longer end the run, and it reads 0 once it is through.
+    if (!(mytime >= 0) && !finishReached_) {
         TimeOver();
         return;
     }
     mytime -= time().deltaTime();
-    setText(timeRemaning, timerText(mytime));
+    setText(timeRemaning, timerText(finishReached_ && !(mytime >= 0) ? 0.0f : mytime));
 }
+
+void HudCameraScript::finishReached() { finishReached_ = true; }
 
 void HudCameraScript::playClickSound() {
     if (sd::AudioSource* a = object().audio()) a->playOneShot(click);
@@ -223,7 +229,7 @@ void HudCameraScript::loadResults() {
 
 void HudCameraScript::LevelComplete() {
     prefs().setInt(keys::Earning, 150);
-    prefs().setInt(keys::Time, towardZero(mytime));
+    prefs().setInt(keys::Time, std::max(0, towardZero(mytime)));  // the finish was reached in time
     show(controls, false);
     prefs().setString(keys::GameOver, outcome::LevelComplete);
     loadResults();

@@ -68,6 +68,8 @@ public:
     void LevelComplete();
     void LevelFailed();
     void TimeOver();
+    // The vehicle reached the finish: from now on no time-out can end the run.
+    void finishReached();
 
     int score() const { return gscore; }
     // The level record in play (null when the scene holds none).
@@ -89,6 +91,7 @@ private:
     bool isLevelSeven = false;
     int gscore = 0;
     int levelIndex_ = -1;
+    bool finishReached_ = false;
 };
 
 }  // namespace game

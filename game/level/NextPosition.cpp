@@ -1,6 +1,7 @@
 #include "game/level/NextPosition.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 
 namespace game {
@@ -10,7 +11,7 @@ SD_REGISTER_BEHAVIOUR(NextPosition);
 void NextPosition::onTriggerEnter(sd::SceneObject& other) {
     log().info("Trigger Entered");
     object().setActive(false);
-    prefs().setInt(keys::NextTarget, prefs().getInt(keys::NextTarget) + 1);
+    prefs().setInt(keys::NextTarget, sd::math::addSaturated(prefs().getInt(keys::NextTarget), 1));
 }
 
 }  // namespace game

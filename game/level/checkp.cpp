@@ -47,7 +47,10 @@ void checkp::onTriggerEnter(sd::SceneObject& other) {
     }
     if (other.compareTag("Finish")) {
         carr = &object();
-        if (hud) show(hud->controls, false);
+        if (hud) {
+            hud->finishReached();
+            show(hud->controls, false);
+        }
         show(winparticle, true);
         invoke("waittorig", 0.75f);
         after(sd::Clock::Game, 7, [this] { waitfor(); }, "waitfor");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/menus/MenuLinks.h"
@@ -46,7 +47,7 @@ void FinalGameOver::wake() {
 void FinalGameOver::start() {
     audio().setPaused(false);
     // The run's coins are credited whatever the outcome.
-    totalEarning = prefs().getInt(keys::TotalEarning) + prefs().getInt(keys::Earning);
+    totalEarning = sd::math::addSaturated(prefs().getInt(keys::TotalEarning), prefs().getInt(keys::Earning));
     prefs().setInt(keys::TotalEarning, totalEarning);
     if (sd::SceneObject* o = timeTxt.get(); o && o->text())
         o->text()->text = " " + std::to_string(prefs().getInt(keys::Time)) + " Sec";
@@ -72,7 +73,7 @@ void FinalGameOver::completed() {
     playCompleteSound();
     const int level = prefs().getInt(keys::Level);
     const int unlocked = prefs().getInt(keys::UnlockedLevel);
-    if (unlocked == level) prefs().setInt(keys::UnlockedLevel, unlocked + 1);
+    if (unlocked == level) prefs().setInt(keys::UnlockedLevel, sd::math::addSaturated(unlocked, 1));
     // "RateUs" stops the dialog; "Rateus" only records that it was shown.
     if (level % 3 == 0 && prefs().getInt(keys::RateUs) == 0) {
         show(dialog);
@@ -92,11 +93,17 @@ void FinalGameOver::playCrashSound() { play(CrashClip); }
 void FinalGameOver::playCompleteSound() { play(levelCompleteClip); }
 void FinalGameOver::playclickSound() { play(click); }
 
+bool FinalGameOver::fromFreeRoam() {
+    return prefs().getInt(keys::modeSelect) == keys::modeSelectFreeMode && scenes().previousName() == scenes::FreeMode;
+}
+
 void FinalGameOver::Restart() {
     playclickSound();
     if (AdsManager::Instance) AdsManager::Instance->ShowAdmob_Vantor();
     show(loading);
-    after(sd::Clock::Game, kWait, [this] { scenes().load(scenes::GamePlay); }, "Wait");
+    // The same drive again: free roam after a free-roam drive, else the same level.
+    const char* again = fromFreeRoam() ? scenes::FreeMode : scenes::GamePlay;
+    after(sd::Clock::Game, kWait, [this, again] { scenes().load(again); }, "Wait");
 }
 
 void FinalGameOver::mainMenu() {

@@ -45,6 +45,8 @@ private:
     void playclickSound();
     void play(const sd::AudioClip& clip);
     void completed();
+    // The outcome was written by the free-roam controller, in a free-roam drive.
+    bool fromFreeRoam();
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/menus/MenuLinks.h"
@@ -126,7 +127,7 @@ void Levelselection::LoadLevel(const std::string& levelName) {
 
 void Levelselection::levelSelect() {
     playClickSound();
-    prefs().setInt(keys::modeSelect, 1);
+    prefs().setInt(keys::modeSelect, keys::modeSelectLevels);
     show(levelSelectionPanel);
     hide(modeSelect);
 }
@@ -134,7 +135,7 @@ void Levelselection::levelSelect() {
 void Levelselection::freemode() {
     playClickSound();
     if (AdsManager::Instance) AdsManager::Instance->ShowFacebook_Applovin();
-    prefs().setInt(keys::modeSelect, 2);
+    prefs().setInt(keys::modeSelect, keys::modeSelectFreeMode);
     show(loading);
     after(sd::Clock::Game, kFreeModeWait, [this] {
         hide(levelSelectionPanel);
@@ -173,7 +174,7 @@ void Levelselection::no() {
 
 void Levelselection::unlocklevelbutton() {
     playClickSound();
-    prefs().setInt(keys::UnlockedLevel, prefs().getInt(keys::UnlockedLevel) + 1);
+    prefs().setInt(keys::UnlockedLevel, sd::math::addSaturated(prefs().getInt(keys::UnlockedLevel), 1));
     prefs().setInt(keys::unlockleveladd, 1);
     unlockLevelNum = prefs().getInt(keys::UnlockedLevel);
     unlockLevels(unlockLevelNum);

@@ -1,6 +1,7 @@
 #include "game/menus/MainMenu.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ShowHide.h"
@@ -48,7 +49,7 @@ void MainMenu::onEnable() {
     const int rated = prefs().getInt(keys::AlreadyRated);
     if (rated == 1) hide(RateUsDialog);
     else if (rated == 0 && visits % 3 == 0) ShowRateDialog();
-    prefs().setInt(keys::ShowRateDialog, visits + 1);
+    prefs().setInt(keys::ShowRateDialog, sd::math::addSaturated(visits, 1));
 }
 
 void MainMenu::update() {

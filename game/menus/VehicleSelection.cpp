@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/ShowHide.h"
 #include "game/services/AdsManager.h"
@@ -137,7 +138,7 @@ void VehicleSelection::unlockFunction() {
     if (!priceOf(activeObjectIdx, price)) return;
     const int balance = prefs().getInt(keys::TotalEarning);
     if (balance < price) return;
-    prefs().setInt(keys::TotalEarning, balance - price);
+    prefs().setInt(keys::TotalEarning, sd::math::subtractSaturated(balance, price));
     prefs().setInt(keys::vehicleOwnedKey(activeObjectIdx + 1), 1);
 }
 

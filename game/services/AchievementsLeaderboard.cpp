@@ -4,6 +4,7 @@
 
 #include "components/gameservices/GameServices.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/services/EnumArrayField.h"
 
@@ -46,7 +47,7 @@ void AchievementsLeaderboard::SubmitAchievement(int achievementID) {
 
 void AchievementsLeaderboard::SubmitLeaderboard(int leaderboardID) {
     // The total rises whether or not the player is signed in, so the next submission carries it.
-    prefs().setInt(keys::Score, prefs().getInt(keys::Score) + kScorePerLevel);
+    prefs().setInt(keys::Score, sd::math::addSaturated(prefs().getInt(keys::Score), kScorePerLevel));
     if (leaderboardID < 0 || std::size_t(leaderboardID) >= allLeaderboards.size()) {
         log().error("AchievementsLeaderboard: no leaderboard slot " + std::to_string(leaderboardID));
         return;

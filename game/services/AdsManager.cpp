@@ -3,6 +3,7 @@
 #include "components/ads/AdMediation.h"
 #include "components/rating/RatePopup.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/services/StartupServices.h"
 
@@ -126,7 +127,7 @@ void AdsManager::InterstitialClosed(const std::string& advertiser) {
 
 void AdsManager::CompleteMethod(bool completed) {
     if (!completed) return;
-    prefs().setInt(keys::TotalEarning, prefs().getInt(keys::TotalEarning) + kRewardCoins);
+    prefs().setInt(keys::TotalEarning, sd::math::addSaturated(prefs().getInt(keys::TotalEarning), kRewardCoins));
 }
 
 void AdsManager::methods(sd::Methods<AdsManager>& m) {

@@ -2,6 +2,7 @@
 
 #include "components/store/Store.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/VehicleSelection.h"
 #include "game/services/AchievementNames.h"
@@ -71,7 +72,7 @@ void IAP::ProductBought(StoreStatus status, const std::string& message, const St
     }
     debugLine("Buy product completed: " + product->localizedTitle + " receive value: " + std::to_string(product->value));
     if (product->productType == sd::comp::ProductType::Consumable)
-        prefs().setInt(keys::Coins, prefs().getInt(keys::Coins) + product->value);
+        prefs().setInt(keys::Coins, sd::math::addSaturated(prefs().getInt(keys::Coins), product->value));
     if (product->productName == shopProductName(ShopProductNames::unlockcars)) {
         if (AchievementsLeaderboard::Instance)
             AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::AllCarsUnlocked));

@@ -4,8 +4,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
@@ -14,8 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kClips[] = {"click.wav",     "levelclick.wav",    "checkpoint.wav",    "coin.wav",          "ballhit.wav",
-                        "crash.wav",     "levelcomplete.wav", "levelfailed.wav",   "settingsclick.wav", "engine.wav"};
+// Every clip the scenes and the game's code name: one-shots, then the loops the game pitches and
+// mixes (engines, tyre squeal, wind).
+const char* kOneShots[] = {"click.wav",       "settingsclick.wav", "levelclick.wav", "beep.wav",        "beep_go.wav",
+                           "toast.wav",       "checkpoint.wav",    "coin.wav",       "coins.wav",       "ballhit.wav",
+                           "impact_soft.wav", "impact_hard.wav",   "landing.wav",    "crash.wav",       "levelcomplete.wav",
+                           "levelfailed.wav"};
+const char* kLoops[] = {"engine.wav", "engine_light.wav", "engine_heavy.wav", "tyre_squeal.wav", "wind.wav"};
 
 struct Samples {
     std::vector<Sint16> data;
@@ -36,27 +44,53 @@ Samples load(const fs::path& file) {
     return s;
 }
 
-TEST(GameSounds, EveryClipIsAShortAudibleMonoWav) {
-    for (const char* name : kClips) {
-        const Samples s = load(fs::path(SD_SOURCE_DIR) / "content/sounds" / name);
+Samples clip(const char* name) { return load(fs::path(SD_SOURCE_DIR) / "content/sounds" / name); }
+
+// Audible, short, and below -1 dBFS (29204 of 32767), so nothing clips when it is played at full volume.
+TEST(GameSounds, EveryClipIsAShortAudibleMonoWavThatDoesNotClip) {
+    std::vector<const char*> all(std::begin(kOneShots), std::end(kOneShots));
+    all.insert(all.end(), std::begin(kLoops), std::end(kLoops));
+    for (const char* name : all) {
+        const Samples s = clip(name);
         ASSERT_FALSE(s.data.empty()) << name << " is missing or not 16-bit mono";
         int peak = 0;
         for (Sint16 v : s.data) peak = std::max(peak, std::abs(int(v)));
         EXPECT_GT(peak, 32767 / 5) << name << " is (nearly) silent";
+        EXPECT_LE(peak, 29204) << name << " peaks above -1 dBFS";
         const double seconds = double(s.data.size()) / s.rate;
         EXPECT_GT(seconds, 0.03) << name;
         EXPECT_LT(seconds, 3.0) << name;
     }
 }
 
-// The engine hum loops without a click: the jump from the last sample back to the first is no larger
-// than the steps inside the clip.
-TEST(GameSounds, EngineHumLoopsSeamlessly) {
-    const Samples s = load(fs::path(SD_SOURCE_DIR) / "content/sounds/engine.wav");
-    ASSERT_GT(s.data.size(), 100u);
-    int largestStep = 0;
-    for (std::size_t i = 1; i < s.data.size(); ++i) largestStep = std::max(largestStep, std::abs(s.data[i] - s.data[i - 1]));
-    EXPECT_LE(std::abs(s.data.front() - s.data.back()), largestStep);
+// A loop runs on without a click where its end meets its start: the step from the last sample to
+// the first is no larger than the largest step among the 200 samples either side of the seam, and
+// nor is the change of slope there (a kink is heard as a tick at every repeat, even without a
+// jump). Against its neighbours, not the whole clip: the loudest moment of a noisy loop has steps
+// as large as a bad splice. One-shots start and end at silence, so they click neither on starting
+// nor on stopping.
+TEST(GameSounds, LoopsRunOnSeamlesslyAndOneShotsEndInSilence) {
+    for (const char* name : kLoops) {
+        const Samples s = clip(name);
+        ASSERT_GT(s.data.size(), 1000u) << name;
+        const long n = long(s.data.size());
+        auto at = [&](long i) { return int(s.data[std::size_t(((i % n) + n) % n)]); };
+        auto step = [&](long i) { return std::abs(at(i + 1) - at(i)); };            // from i to the next
+        auto bend = [&](long i) { return std::abs(at(i + 1) - 2 * at(i) + at(i - 1)); };  // round i
+        int nearStep = 0, nearBend = 0;
+        for (long i = n - 200; i < n + 200; ++i) {
+            if (i != n - 1) nearStep = std::max(nearStep, step(i));
+            if (i != n - 1 && i != n) nearBend = std::max(nearBend, bend(i));
+        }
+        EXPECT_LE(step(n - 1), nearStep) << name << ": a jump where the loop closes";
+        EXPECT_LE(std::max(bend(n - 1), bend(n)), nearBend) << name << ": a kink where the loop closes";
+    }
+    for (const char* name : kOneShots) {
+        const Samples s = clip(name);
+        ASSERT_FALSE(s.data.empty()) << name;
+        EXPECT_LE(std::abs(int(s.data.front())), 64) << name << " starts with a click";
+        EXPECT_LE(std::abs(int(s.data.back())), 64) << name << " ends with a click";
+    }
 }
 
 class MixerDeviceTest : public ::testing::Test {
@@ -86,6 +120,21 @@ TEST_F(MixerDeviceTest, OneShotsPlayAtOnceOrWhenThePauseLifts) {
     EXPECT_FALSE(device->paused());
     EXPECT_EQ(Mix_Paused(-1), 0);
     EXPECT_EQ(Mix_Playing(-1), 1) << "and heard once it lifts";
+    Mix_HaltChannel(-1);
+}
+
+// Behind a full-screen ad nothing is heard, whatever the game's own pause does meanwhile; a sound
+// asked for then is held until both have lifted.
+TEST_F(MixerDeviceTest, TheSuspensionHoldsEverySoundUntilItLifts) {
+    device->setSuspended(true);
+    device->playOneShot({"sounds/click.wav"}, 1, nullptr);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "heard behind the ad";
+    device->setPaused(true);
+    device->setPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 1) << "the game's resume let it be heard behind the ad";
+    device->setSuspended(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
     Mix_HaltChannel(-1);
 }
 

@@ -12,8 +12,9 @@ using namespace sd::ads;
 TEST(AdsConfig, ShippedFileListsTheNetworksInSlotOrder) {
     sd::Engine e;
     AdsConfig c;
-    std::string error;
-    ASSERT_TRUE(loadAdsConfig(e.contentDir() / "config/ads.json", c, error)) << error;
+    const sd::comp::SettingsReport report = loadAdsConfig(e.contentDir() / "config/ads.json", c);
+    ASSERT_TRUE(report.readable());
+    EXPECT_EQ(report.lines(), std::vector<std::string>{});
     auto names = [](const std::vector<NetworkEntry>& l) {
         std::vector<std::string> out;
         for (const auto& n : l) out.push_back(n.network);
@@ -25,27 +26,40 @@ TEST(AdsConfig, ShippedFileListsTheNetworksInSlotOrder) {
     EXPECT_EQ(names(c.banner), (std::vector<std::string>{"AdMob", "AppLovin", "IronSource"}));
 }
 
-TEST(AdsConfig, BadDataNamesTheField) {
+// Each fault is one line naming the file, the key path and the value; the rest of the file is read.
+TEST(AdsConfig, BadDataNamesTheFieldAndKeepsTheRest) {
     struct Case {
         const char* text;
-        const char* error;
+        const char* line;
+        std::size_t interstitials;  // networks read from the file's two good interstitial entries
     };
+    const std::string good = R"("interstitial": [{"network": "AdMob"}, {"network": "Vantor", "ready": 5}])";
     const Case cases[] = {
-        {"[1]", "expects a JSON object"},
-        {"{\"debug\": 1}", "debug: expects true or false"},
-        {"{\"banner\": {}}", "banner: expects an array of networks"},
-        {"{\"rewarded\": [{\"network\": \"A\", \"ready\": -1}]}", "rewarded[0].ready: expects"},
-        {"{\"rewarded\": [{\"network\": \"A\", \"ready\": \"soon\"}]}", "rewarded[0].ready: expects"},
-        {"{\"interstitial\": [{\"ready\": \"always\"}]}", "interstitial[0].network: missing"},
-        {"{\"interstitial\": [{\"network\": \"A\", \"id\": 3}]}", "interstitial[0].id: unknown key"},
-        {"{\"video\": []}", "video: unknown key"},
-        {"{\"debug\": tru", "not valid JSON"},
+        {"[1]", "ads.json: expects a JSON object, got an array", 0},
+        {"{\"debug\": tru", "ads.json: malformed JSON at line 1, column 14: syntax error while parsing value - invalid literal; last read: '\"debug\": tru'", 0},
+        {"{\"debug\": 1, @}",
+         "ads.json: field 'debug': value 1: expects true or false, got an integer; the default is kept", 2},
+        {"{\"banner\": {}, @}", "ads.json: field 'banner': value {}: expects an array, got an object; the default is kept", 2},
+        {"{\"rewarded\": [{\"network\": \"A\", \"ready\": -1}], @}",
+         "ads.json: field 'rewarded[0].ready': value -1: expects \"always\", \"never\" or a number, 0 or more; the default is kept", 2},
+        {"{\"rewarded\": [{\"network\": \"A\", \"ready\": \"soon\"}], @}",
+         "ads.json: field 'rewarded[0].ready': value \"soon\": expects \"always\", \"never\" or a number, 0 or more; the default is kept", 2},
+        {"{\"banner\": [{\"ready\": \"always\"}], @}", "ads.json: field 'banner[0].network': missing: this place in the list never has an ad; the default is kept", 2},
+        {"{\"banner\": [{\"network\": \"A\", \"id\": 3}], @}", "ads.json: field 'banner[0].id': value 3: unknown field; ignored", 2},
+        {"{\"video\": [], @}", "ads.json: field 'video': value []: unknown field; ignored", 2},
     };
     for (const Case& c : cases) {
+        std::string text = c.text;
+        if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, good);
+        SCOPED_TRACE(text);
         AdsConfig out;
-        std::string error;
-        EXPECT_FALSE(parseAdsConfig(c.text, out, error)) << c.text;
-        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+        const sd::comp::SettingsReport report = parseAdsConfig(text, "ads.json", out);
+        EXPECT_EQ(report.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(report.readable(), c.interstitials > 0);
+        ASSERT_EQ(out.interstitial.size(), c.interstitials);
+        if (c.interstitials == 0) continue;
+        EXPECT_EQ(out.interstitial[1].network, "Vantor");
+        EXPECT_EQ(out.interstitial[1].readyAfter, 5);
     }
 }
 
@@ -53,8 +67,8 @@ TEST(AdsConfig, ReadyAfterSecondsCountsFromTheComponentStart) {
     sd::Engine e;
     for (int i = 0; i < 60; ++i) e.frame(0.1f);  // the component starts six seconds into the run
     AdsConfig c;
-    std::string error;
-    ASSERT_TRUE(parseAdsConfig(R"({"interstitial": [{"network": "AdMob", "ready": 5}]})", c, error)) << error;
+    ASSERT_EQ(parseAdsConfig(R"({"interstitial": [{"network": "AdMob", "ready": 5}]})", "ads.json", c).lines(),
+              std::vector<std::string>{});
     auto& m = e.service<AdMediation>();
     m.initialise(c);
     AdNetwork* admob = m.entry(AdKind::Interstitial, 0);

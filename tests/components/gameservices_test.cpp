@@ -1,4 +1,5 @@
 // The local game service: sign-in outcomes, submissions kept or dropped, and its two screens.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "components/gameservices/GameServices.h"
@@ -8,6 +9,8 @@
 namespace {
 
 using sd::comp::GameServices;
+using sd::comp::GameServicesConfig;
+using sd::comp::SettingsReport;
 using sd::comp::GameServicesResult;
 
 constexpr const char* kTinyScene = R"({"scene":"T","objects":[{"id":"a","name":"A"}]})";
@@ -59,22 +62,31 @@ TEST(GameServicesConfig, ShippedConfigurationKnowsTheGamesNames) {
     EXPECT_FALSE(run.engine.log().contains("error"));
 }
 
-TEST(GameServicesConfig, BadConfigurationNamesTheFieldAtFault) {
+// Each fault is one line naming the file, the key path and the value; the rest is read (here the
+// leaderboard, which every case keeps).
+TEST(GameServicesConfig, BadConfigurationNamesTheFieldAtFaultAndKeepsTheRest) {
     struct Case {
         const char* json;
-        const char* mentions;
+        const char* line;
+        std::size_t achievements;
     } cases[] = {
-        {R"({"signIn":"yes"})", "field 'signIn'"},
-        {R"({"achievements":{}})", "field 'achievements'"},
-        {R"({"achievements":[{"name":"Level1"}]})", "achievements[0]: field 'id'"},
-        {R"({"leaderboards":[{"id":"x"}]})", "leaderboards[0]: field 'name'"},
-        {R"({"achievements":[{"name":"A","id":"1"},{"name":"A","id":"2"}]})", "achievements[1]: field 'name'"},
+        {R"({"signIn":"yes")", "gameservices.json: field 'signIn': value \"yes\": expects true or false, got a string; the default is kept", 0},
+        {R"({"achievements":{})", "gameservices.json: field 'achievements': value {}: expects an array, got an object; the default is kept", 0},
+        {R"({"achievements":[{"name":"Level1"},{"name":"Level5","id":"5"}])", "gameservices.json: field 'achievements[0].id': missing; skipped", 1},
+        {R"({"achievements":[{"name":"A","id":"1"},{"name":"A","id":"2"}])",
+         "gameservices.json: field 'achievements': value \"A\": a name listed twice: the later entry; skipped", 1},
+        {R"({"achievements":[{"name":"A","id":""}])", "gameservices.json: field 'achievements[0].id': value \"\": expects a text, got an empty one; skipped", 0},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(sd::comp::parseGameServicesConfig(c.json, "gameservices.json", error)) << c.json;
-        EXPECT_NE(error.find("gameservices.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << " -> " << error;
+        const std::string json = std::string(c.json) + R"(, "leaderboards":[{"name":"Score","id":"lb"},{"id":"x"}]})";
+        SCOPED_TRACE(json);
+        GameServicesConfig config;
+        const SettingsReport report = sd::comp::parseGameServicesConfig(json, "gameservices.json", config);
+        EXPECT_THAT(report.lines(), ::testing::UnorderedElementsAre(
+                                        c.line, "gameservices.json: field 'leaderboards[1].name': missing; skipped"));
+        EXPECT_EQ(config.achievements.size(), c.achievements);
+        ASSERT_EQ(config.leaderboards.size(), 1u);
+        EXPECT_EQ(config.leaderboards[0].title, "Score") << "a title left out is the name";
     }
 }
 

@@ -111,8 +111,9 @@ TEST(StoreLinks, OnlyWebAddressesAreAccepted) {
     EXPECT_EQ(links.otherGame(1), "http://example.com/b");
     EXPECT_EQ(links.otherGame(2), "") << "an address with blanks is refused";
     EXPECT_EQ(links.otherGame(3), "");
-    EXPECT_TRUE(e.log().contains("links.storePage: refused a non-web address: javascript:alert(1)"));
-    EXPECT_TRUE(e.log().contains("links.otherGames[0]: refused"));
+    EXPECT_TRUE(e.log().contains("test settings: field 'links.storePage': value \"javascript:alert(1)\": expects a web "
+                                 "address (http:// or https://); skipped"));
+    EXPECT_TRUE(e.log().contains("field 'links.otherGames[0]': value \"file:///etc/passwd\": expects a web address"));
     EXPECT_FALSE(links.open(links.storePage()));
     EXPECT_TRUE(links.open(links.developerPage()));
     EXPECT_EQ(e.journal().entries(), std::vector<std::string>{"url https://example.com/dev"});

@@ -63,9 +63,12 @@ struct StoreRun {
 };
 
 TEST(StoreCatalogue, ShippedCatalogueHasTheProductsTheGameNeeds) {
-    std::string error;
-    auto c = sd::comp::loadStoreCatalogue(std::filesystem::path(SD_SOURCE_DIR) / "content/config/store.json", error);
-    ASSERT_TRUE(c) << error;
+    sd::comp::StoreCatalogue catalogue;
+    const sd::comp::SettingsReport report =
+        sd::comp::loadStoreCatalogue(std::filesystem::path(SD_SOURCE_DIR) / "content/config/store.json", catalogue);
+    ASSERT_TRUE(report.readable());
+    EXPECT_EQ(report.lines(), std::vector<std::string>{});
+    const sd::comp::StoreCatalogue* c = &catalogue;
     auto find = [&](const std::string& n) -> const StoreProduct* {
         for (const StoreProduct& p : c->products)
             if (p.productName == n) return &p;
@@ -83,27 +86,49 @@ TEST(StoreCatalogue, ShippedCatalogueHasTheProductsTheGameNeeds) {
     EXPECT_TRUE(coinPack);
 }
 
-TEST(StoreCatalogue, BadCatalogueNamesTheFieldAtFault) {
+// Each fault is one line naming the file, the key path and the value; the rest is read (here the
+// coin pack that follows, which every case keeps).
+TEST(StoreCatalogue, BadCatalogueNamesTheFieldAtFaultAndKeepsTheRest) {
     struct Case {
         const char* json;
-        const char* mentions;
+        const char* line;
+        std::size_t products;
     } cases[] = {
-        {R"({})", "'products'"},
-        {R"({"products":[{"name":"a","type":"gift","price":"1"}]})", "products[0]: field 'type'"},
-        {R"({"products":[{"name":"a","type":"consumable"}]})", "products[0]: field 'price'"},
-        {R"({"products":[{"type":"consumable","price":"1"}]})", "products[0]: field 'name'"},
-        {R"({"products":[{"name":"a","type":"consumable","price":"1","value":-5}]})", "products[0]: field 'value'"},
-        {R"({"products":[{"name":"a","type":"consumable","price":"1"},{"name":"a","type":"consumable","price":"2"}]})",
-         "products[1]: field 'name'"},
-        {R"({"debug":"yes","products":[]})", "field 'debug'"},
-        {R"([1,2)", "not a JSON object"},
+        {R"({"products":[{"name":"a","type":"gift","price":"1"}, @]})",
+         "store.json: field 'products[0].type': value \"gift\": unknown value \"gift\" (one of: consumable, nonconsumable, subscription); skipped", 1},
+        {R"({"products":[{"name":"a","type":"consumable"}, @]})", "store.json: field 'products[0].price': missing; skipped", 1},
+        {R"({"products":[{"type":"consumable","price":"1"}, @]})", "store.json: field 'products[0].name': missing; skipped", 1},
+        {R"({"products":[{"name":"a","type":"consumable","price":"1","value":-5}, @]})",
+         "store.json: field 'products[0].value': value -5: expects an integer from 0 to 1000000000; the default is kept", 2},
+        {R"({"products":[@, {"name":"coins","type":"consumable","price":"2"}]})",
+         "store.json: field 'products': value \"coins\": a name listed twice: the later entry; skipped", 1},
+        {R"({"debug":"yes","products":[@]})", "store.json: field 'debug': value \"yes\": expects true or false, got a string; the default is kept", 1},
+        {R"({"products":[7, @]})", "store.json: field 'products[0]': value 7: expects an object, got an integer; skipped", 1},
     };
+    const std::string pack = R"({"name":"coins","type":"consumable","price":"$0.99","value":500})";
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(sd::comp::parseStoreCatalogue(c.json, "store.json", error)) << c.json;
-        EXPECT_NE(error.find("store.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.json << " -> " << error;
+        std::string json = c.json;
+        json.replace(json.find('@'), 1, pack);
+        SCOPED_TRACE(json);
+        sd::comp::StoreCatalogue catalogue;
+        const sd::comp::SettingsReport report = sd::comp::parseStoreCatalogue(json, "store.json", catalogue);
+        EXPECT_EQ(report.lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(catalogue.products.size(), c.products);
+        ASSERT_FALSE(catalogue.products.empty());
+        const StoreProduct& coins = catalogue.products.back();
+        EXPECT_EQ(coins.productName, "coins");
+        EXPECT_EQ(coins.value, 500);
+        EXPECT_EQ(coins.localizedTitle, "coins") << "a title left out is the name";
     }
+    sd::comp::StoreCatalogue empty;
+    EXPECT_EQ(sd::comp::parseStoreCatalogue("{}", "store.json", empty).lines(),
+              std::vector<std::string>{"store.json: field 'products': missing; the default is kept"});
+    EXPECT_TRUE(empty.products.empty());
+    sd::comp::StoreCatalogue none;
+    const sd::comp::SettingsReport unreadable = sd::comp::parseStoreCatalogue("[1,2", "store.json", none);
+    EXPECT_FALSE(unreadable.readable());
+    ASSERT_EQ(unreadable.lines().size(), 1u);
+    EXPECT_EQ(unreadable.lines()[0].rfind("store.json: malformed JSON at line 1", 0), 0u) << unreadable.lines()[0];
 }
 
 TEST(Store, StartsInALaterFrameAndOnlyOnce) {

@@ -2,6 +2,8 @@
 // vehicle behaviour leans on (+Z forward, +Y up, positive yaw turns right).
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Engine.h"
 
 namespace {
@@ -14,6 +16,25 @@ void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Math, IntegerSumsHoldAtTheLimitsOfTheRange) {
+    struct Case { int a, b, sum, difference; } cases[] = {
+        {INT_MAX - 1, 1, INT_MAX, INT_MAX - 2},
+        {INT_MAX, 1, INT_MAX, INT_MAX - 1},
+        {INT_MAX, INT_MAX, INT_MAX, 0},
+        {INT_MIN, -1, INT_MIN, INT_MIN + 1},
+        {INT_MIN, INT_MIN, INT_MIN, 0},
+        {INT_MAX, INT_MIN, -1, INT_MAX},
+        {INT_MIN, INT_MAX, -1, INT_MIN},
+        {0, INT_MIN, INT_MIN, INT_MAX},
+        {-1, INT_MIN, INT_MIN, INT_MAX},
+        {1000, 150, 1150, 850},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m::addSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(m::subtractSaturated(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
 }
 
 TEST(Math, EulerAxesFollowTheWorldConvention) {

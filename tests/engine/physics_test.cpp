@@ -136,6 +136,27 @@ TEST_F(Physics, GravityOffAndDragAndKinematicRelease) {
     EXPECT_NEAR(floating.transform().position().y, 0.5f, 0.02f);
 }
 
+// A moving body frozen in place (the finish does this to the car): it stays where it was, at rest,
+// from the first step on; its body in the world is there too, not back where code last placed it.
+TEST_F(Physics, BodyTurnedKinematicStaysPutAtRest) {
+    sd::SceneObject& b = ball("ball", {0, 1, 0});
+    b.rigidBody()->useGravity = false;
+    b.rigidBody()->setVelocity({10, 0, 0});
+    frames(50);
+    const Vec3 frozenAt = b.transform().position();
+    ASSERT_NEAR(frozenAt.x, 10.0f, 0.05f);
+
+    b.rigidBody()->isKinematic = true;
+    for (int i = 0; i < 3; ++i) {
+        e.frame(0.02f);
+        EXPECT_LT(glm::length(b.rigidBody()->velocity()), 1e-4f) << "frame " << i;
+        EXPECT_LT(glm::length(b.transform().position() - frozenAt), 1e-5f) << "frame " << i;
+        sd::RaycastHit hit;
+        EXPECT_TRUE(e.physics().raycast(frozenAt + Vec3(0, 5, 0), {0, -1, 0}, 10, &hit)) << "frame " << i;
+        EXPECT_FALSE(e.physics().raycast({0, 6, 0}, {0, -1, 0}, 10, &hit)) << "frame " << i;
+    }
+}
+
 // How the object crossing the trigger is moved.
 enum class Mover { Dynamic, Kinematic, StaticMovedByCode, StaticTriggerMovedByCode };
 struct TriggerCase {

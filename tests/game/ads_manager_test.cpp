@@ -2,6 +2,7 @@
 // the close callback and the single instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "components/ads/AdMediation.h"
@@ -31,7 +32,7 @@ struct AdsWorld {
         c.debug = debug;
         auto entry = [&](AdKind k, const char* n) {
             const bool on = ready.count(std::string(sd::ads::adKindName(k)) + " " + n) > 0;
-            return sd::ads::NetworkEntry{n, {on ? sd::ads::Readiness::Mode::Always : sd::ads::Readiness::Mode::Never, 0}};
+            return sd::ads::NetworkEntry{n, on ? sd::ads::kReadyAlways : sd::ads::kReadyNever};
         };
         for (const char* n : kInterstitials) c.interstitial.push_back(entry(AdKind::Interstitial, n));
         for (const char* n : kInterstitials) c.rewarded.push_back(entry(AdKind::Rewarded, n));
@@ -132,6 +133,34 @@ TEST(AdsManager, RewardedVideoCreditsOneHundredOnceForAFullViewOnly) {
     }
 }
 
+// The game waits behind a full-screen ad, whichever way it ends; a banner does not stop it.
+TEST(AdsManager, TheGameIsSuspendedWhileAFullScreenAdIsUp) {
+    struct Case {
+        const char* show;
+        bool (AdMediation::*answer)();
+    } cases[] = {
+        {"ShowAdmob_Vantor", &AdMediation::close},
+        {"ShowRewardedVideo", &AdMediation::watchToEnd},
+        {"ShowRewardedVideo", &AdMediation::closeEarly},
+        {"ShowRewardedVideo", &AdMediation::close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show);
+        AdsWorld w({"interstitial AdMob", "rewarded AdMob", "banner AdMob"});
+        w.ads().ShowBannerAdmob();
+        EXPECT_FALSE(w.engine.suspended());
+        std::string error;
+        ASSERT_TRUE(w.engine.registry().call(w.ads(), c.show, nullptr, error)) << error;
+        EXPECT_TRUE(w.engine.suspended());
+        const double gameTime = w.engine.time().timeExact();
+        for (int i = 0; i < 30; ++i) w.engine.frame(1.0f / 60);
+        EXPECT_EQ(w.engine.time().timeExact(), gameTime);
+        ASSERT_TRUE((w.mediation().*c.answer)());
+        EXPECT_FALSE(w.engine.suspended());
+        EXPECT_FALSE(w.engine.audio().held());
+    }
+}
+
 TEST(AdsManager, FullScreenAdBlocksAnotherUntilClosed) {
     AdsWorld w({"interstitial AdMob", "rewarded AdMob"});
     w.ads().ShowAdmob_Vantor();
@@ -166,6 +195,32 @@ TEST(AdsManager, AnAdStaysAboveTheInterfaceOfTheSceneLoadedUnderIt) {
     EXPECT_EQ(sd::uiTargetAt(w.engine, sd::Vec2(400, 300)), ok);
 }
 
+// A full-screen ad covers the banner: it is drawn over it, and a click on the banner's strip reaches
+// the ad until it closes; the banner is still there afterwards.
+TEST(AdsManager, AFullScreenAdCoversTheBanner) {
+    for (const bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded video" : "interstitial");
+        AdsWorld w({"banner AdMob", "interstitial AdMob", "rewarded AdMob"});
+        w.ads().ShowBannerAdmob();
+        if (rewarded) w.ads().ShowRewardedVideo();
+        else w.ads().ShowAdmob_Vantor();
+        sd::SceneObject* banner = w.engine.findByName("Ad Banner");
+        sd::SceneObject* overlay = w.engine.findByName("Ad Overlay");
+        ASSERT_TRUE(banner && banner->activeInHierarchy() && overlay && overlay->activeInHierarchy());
+        const std::vector<sd::UiElement> drawn = sd::layoutUi(w.engine, sd::uiCanvasOf(w.engine));
+        auto order = [&](const sd::SceneObject* o) {
+            return std::find_if(drawn.begin(), drawn.end(), [&](const sd::UiElement& e) { return e.object == o; }) - drawn.begin();
+        };
+        EXPECT_LT(order(banner), order(overlay)) << "the banner is drawn over the ad";
+        const sd::Vec2 onTheStrip(400, sd::uiCanvasOf(w.engine).y - 20);
+        EXPECT_EQ(sd::uiTargetAt(w.engine, onTheStrip), overlay);
+        ASSERT_TRUE(w.mediation().close());
+        w.engine.frame(1.0f / 60);
+        EXPECT_TRUE(banner->activeInHierarchy());
+        EXPECT_NE(sd::uiTargetAt(w.engine, onTheStrip), overlay);
+    }
+}
+
 TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
     const std::string line = "Interstitial closed from: Vantor -> Resume Game ";
     for (bool debug : {false, true}) {
@@ -191,7 +246,7 @@ TEST(AdsManager, ClosedInterstitialWritesItsDebugTextOnlyWithTheSwitchOn) {
 TEST(AdsManager, ShortListIsAWarningNotACrash) {
     sd::Engine e;
     sd::ads::AdsConfig c;
-    c.interstitial.push_back({"AdMob", {sd::ads::Readiness::Mode::Never, 0}});
+    c.interstitial.push_back({"AdMob", sd::ads::kReadyNever});
     e.service<AdMediation>().initialise(c);
     ASSERT_TRUE(e.loadSceneText(R"({"scene": "T", "objects": [{"name": "AdsManager", "behaviours": [{"class": "AdsManager"}]}]})"));
     AdsManager::Instance->ShowFacebook_Applovin();

@@ -102,8 +102,10 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
         double notBefore, by;  // seconds after the entry
         int timeStored, earning;
     };
+    // A finish reached in time is a finish: the clock running out during the 7 s that follow
+    // neither ends the run nor leaves less than 0 s to store.
     const Row rows[] = {{"Finish", 20.5f, "LevelComplete", 6.9, 7.1, 13, 150},
-                        {"Finish", 5.0f, "TimeUp", 4.9, 5.1, 0, 0},
+                        {"Finish", 3.0f, "LevelComplete", 6.9, 7.1, 0, 150},
                         {"FailZone", 20.0f, "Crash", 2.9, 3.1, 0, 0},
                         {"CrashZone", 20.0f, "Crash", 0, kFrame, 0, 0}};
     for (const Row& row : rows) {
@@ -118,6 +120,9 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
         s.hud().mytime = row.timeLeft;
         s.placeCar(*zone);
         const double took = s.runUntilOutcome(10);
+        if (std::string(row.zone) == "Finish" && row.timeLeft < 7) {
+            EXPECT_EQ(text(s.engine, "TimerText"), "0Sec") << "the clock reads below 0 after the finish";
+        }
         EXPECT_GE(took, row.notBefore);
         EXPECT_LE(took, row.by);
         EXPECT_EQ(s.outcome(), row.outcome);
@@ -136,6 +141,29 @@ TEST(LevelOutcome, FinishFailZoneAndCrashZoneEndTheRunAsTheyShould) {
         }
         s.engine.frame(kFrame);
         EXPECT_EQ(s.engine.scenes().currentName(), "Game Over");
+    }
+}
+
+// Frozen at the finish, the car stays where it stopped and reports no speed from the first frame
+// (it read thousands of metres a second, from where it had started the run).
+TEST(LevelOutcome, TheCarFrozenAtTheFinishStaysPutAtRest) {
+    LevelScene s;
+    ASSERT_TRUE(s.ok);
+    s.hud().OnclickInfo();
+    s.run(4.5);
+    sd::SceneObject* finish = s.part("Finish");
+    ASSERT_NE(finish, nullptr);
+    finish->setActive(true);
+    s.placeCar(*finish, 15);
+    s.engine.frame(kFrame);
+    s.car().rigidBody()->setVelocity({0, 0, 12});  // rolling in: physics, not code, brings it there
+    for (int i = 0; i < 120 && !s.car().rigidBody()->isKinematic; ++i) s.engine.frame(kFrame);
+    ASSERT_TRUE(s.car().rigidBody()->isKinematic);
+    const sd::Vec3 at = s.car().transform().position();
+    for (int i = 0; i < 6; ++i) {
+        s.engine.frame(1.0f / 60);  // the speed read between the fixed steps, too
+        EXPECT_LT(glm::length(s.car().rigidBody()->velocity()), 1e-3f) << "frame " << i;
+        EXPECT_LT(glm::length(s.car().transform().position() - at), 1e-4f) << "frame " << i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/ads/AdMediation.h"
 #include "engine/core/Engine.h"
 
 namespace menus_test {
@@ -53,6 +54,8 @@ struct MenuRun {
         return n;
     }
     void clearJournal() { engine.journal().clear(); }
+    // The player closes the full-screen ad on screen (the game waits behind it); false when none is.
+    bool closeAd() { return engine.service<sd::ads::AdMediation>().close(); }
 
     sd::Engine engine;
 };

@@ -95,6 +95,7 @@ TEST(LevelSelection, LevelButtonsTable) {
         EXPECT_EQ(run.shown("Loading"), c.starts);
         EXPECT_EQ(run.journaled("ad interstitial AdMob"), c.starts);
         if (parsed) { EXPECT_EQ(run.engine.log().count(std::to_string(c.levelStored)), 1u); }
+        EXPECT_EQ(run.closeAd(), c.starts);
         run.frames(119);  // 1.98 s
         EXPECT_FALSE(run.journaled("load GamePlay async"));
         run.frames(2);
@@ -107,6 +108,7 @@ TEST(LevelSelection, WaitCountsGameTime) {
     run.load(levelScene());
     run.frames(1);
     run.behaviour<game::Levelselection>().LoadLevel("1");
+    ASSERT_TRUE(run.closeAd());
     run.engine.time().setTimeScale(0);
     run.frames(300);
     EXPECT_FALSE(run.journaled("load GamePlay async"));
@@ -149,6 +151,7 @@ TEST(LevelSelection, FreeModeButtonLoadsTheFreeRoamSceneWhateverLevelIsStored) {
         if (c.lockedChoice) sel.LoadLevel(c.lockedChoice);
         run.clearJournal();
         sel.freemode();
+        ASSERT_TRUE(run.closeAd());
         EXPECT_EQ(run.prefs().getInt(game::keys::modeSelect), 2);
         EXPECT_TRUE(run.shown("Loading"));
         EXPECT_LT(run.at("sound sounds/click.wav"), run.at("ad interstitial Facebook"));

@@ -165,6 +165,7 @@ TEST(Results, WaysOnTable) {
         EXPECT_EQ(run.at(c.ad), 1);
         EXPECT_EQ(run.shown("Loading"), c.load != nullptr);
         EXPECT_EQ(run.prefs().getInt(game::keys::Level), c.levelAfter);
+        ASSERT_TRUE(run.closeAd());
         run.frames(119);
         EXPECT_EQ(run.engine.journal().entries().size(), 2u);  // nothing before the 2 s
         run.frames(2);

@@ -25,6 +25,7 @@ TEST(MenuScenes, MainMenuLoopThroughItsButtons) {
     EXPECT_FALSE(run.shown("Garage Panel"));
 
     ASSERT_TRUE(press(run, "Play Button"));
+    ASSERT_TRUE(run.closeAd());
     run.frames(1);
     EXPECT_TRUE(run.shown("Garage Panel"));
     EXPECT_TRUE(run.shown("Garage Vehicle 1"));
@@ -63,6 +64,7 @@ TEST(MenuScenes, MainMenuLoopThroughItsButtons) {
     ASSERT_TRUE(press(run, "Level 1 Button"));
     EXPECT_EQ(run.prefs().getInt(game::keys::Level), 1);
     EXPECT_TRUE(run.shown("Loading"));
+    ASSERT_TRUE(run.closeAd());
     run.frames(121);
     EXPECT_TRUE(run.journaled("load GamePlay async"));
 }
@@ -106,6 +108,7 @@ TEST(MenuScenes, GameOverSceneShowsTheOutcomeAndLeadsOn) {
     EXPECT_TRUE(run.journaled("achievement Level1"));
     ASSERT_TRUE(press(run, "Next Button"));
     EXPECT_EQ(run.prefs().getInt(game::keys::Level), 2);
+    ASSERT_TRUE(run.closeAd());
     run.frames(121);
     EXPECT_TRUE(run.journaled("load GamePlay async"));
 }

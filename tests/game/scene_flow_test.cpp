@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/ads/AdMediation.h"
 #include "engine/core/Engine.h"
 #include "game/foundation/PrefKeys.h"
 
@@ -26,6 +27,48 @@ bool isStep(const std::string& line) {
     for (const char* kind : {"sound ", "ad interstitial ", "timescale ", "load "})
         if (line.rfind(kind, 0) == 0) return true;
     return false;
+}
+
+// Calls the handler, then runs frames until its load line (or well past any wait): the steps it
+// journaled, the load line last, and the game seconds from the call to the load (-1: none).
+struct Taken {
+    std::vector<std::string> steps;
+    double loadedAt = -1;
+};
+Taken callAndFollow(sd::Engine& e, const std::string& handler, const char* arg = nullptr) {
+    const std::string cls = handler.substr(0, handler.find('.')), method = handler.substr(handler.find('.') + 1);
+    sd::Behaviour* b = e.findBehaviour(cls, false);
+    EXPECT_NE(b, nullptr) << cls;
+    Taken taken;
+    if (!b) return taken;
+    // Its panel on screen, as when the player presses the button (the level selection starts hidden).
+    for (sd::SceneObject* o = &b->object(); o; o = o->parent()) o->setActive(true);
+    e.frame(kFrame);
+    e.journal().takeNew();
+    const double start = e.time().timeExact();
+    std::string error;
+    const std::string argText = arg ? arg : "";
+    EXPECT_TRUE(e.registry().call(*b, method, arg ? &argText : nullptr, error)) << error;
+    e.service<sd::ads::AdMediation>().close();  // the player closes the ad at once: the game waits behind it
+    for (int i = 0; i < 300 && taken.loadedAt < 0; ++i) {
+        for (const std::string& line : e.journal().takeNew()) {
+            if (!isStep(line)) continue;
+            taken.steps.push_back(line);
+            if (line.rfind("load ", 0) == 0) taken.loadedAt = e.time().timeExact() - start;
+        }
+        if (taken.loadedAt < 0) e.frame(kFrame);
+    }
+    return taken;
+}
+
+void openFromMainMenu(sd::Engine& e, const char* scene) {
+    ASSERT_TRUE(e.start("Main Menu"));
+    for (int i = 0; i < 5; ++i) e.frame(kFrame);
+    if (std::string(scene) != "Main Menu") {
+        e.scenes().load(scene);
+        for (int i = 0; i < 5; ++i) e.frame(kFrame);
+        ASSERT_EQ(e.scenes().currentName(), scene);
+    }
 }
 
 TEST(SceneFlow, EachHandlerTakesItsStepsInOrderThenLoadsItsSceneAfterItsWait) {
@@ -49,43 +92,53 @@ TEST(SceneFlow, EachHandlerTakesItsStepsInOrderThenLoadsItsSceneAfterItsWait) {
         e.prefs().setInt(game::keys::Vehicle, 1);
         e.prefs().setInt(game::keys::Level, 3);
         e.prefs().setInt(game::keys::UnlockedLevel, 10);
-        ASSERT_TRUE(e.start("Main Menu"));
-        for (int i = 0; i < 5; ++i) e.frame(kFrame);
-        if (std::string(x.scene) != "Main Menu") {
-            e.scenes().load(x.scene);
-            for (int i = 0; i < 5; ++i) e.frame(kFrame);
-            ASSERT_EQ(e.scenes().currentName(), x.scene);
-        }
-        const std::string handler = x.handler;
-        const std::string cls = handler.substr(0, handler.find('.')), method = handler.substr(handler.find('.') + 1);
-        sd::Behaviour* b = e.findBehaviour(cls, false);
-        ASSERT_NE(b, nullptr);
-        // Its panel on screen, as when the player presses the button (the level selection starts hidden).
-        for (sd::SceneObject* o = &b->object(); o; o = o->parent()) o->setActive(true);
-        e.frame(kFrame);
-        e.journal().takeNew();
-        const double start = e.time().timeExact();
-        std::string error;
-        const std::string arg = x.arg ? x.arg : "";
-        ASSERT_TRUE(e.registry().call(*b, method, x.arg ? &arg : nullptr, error)) << error;
-
-        // Frames until the load line, or well past any wait.
-        std::vector<std::string> steps;
-        double loadedAt = -1;
-        for (int i = 0; i < 300 && loadedAt < 0; ++i) {
-            for (const std::string& line : e.journal().takeNew()) {
-                if (!isStep(line)) continue;
-                steps.push_back(line);
-                if (line.rfind("load ", 0) == 0) loadedAt = e.time().timeExact() - start;
-            }
-            if (loadedAt < 0) e.frame(kFrame);
-        }
+        openFromMainMenu(e, x.scene);
+        if (HasFatalFailure()) return;
+        const Taken taken = callAndFollow(e, x.handler, x.arg);
         std::vector<std::string> want = x.steps;
         if (x.load) want.push_back(x.load);
-        EXPECT_EQ(steps, want);
+        EXPECT_EQ(taken.steps, want);
         if (x.load) {
-            EXPECT_NEAR(loadedAt, x.wait, 1.5 * kFrame) << "the wait, in game time";
+            EXPECT_NEAR(taken.loadedAt, x.wait, 1.5 * kFrame) << "the wait, in game time";
         }
+    }
+}
+
+// The results screen's Retry drives the same drive again: free roam after a free-roam drive (the
+// outcome written there, with free mode chosen), a level after a level, also a level played from
+// the results of a free-roam drive.
+TEST(SceneFlow, RetryReplaysFreeRoamAfterAFreeRoamDriveAndTheLevelAfterALevel) {
+    const char* click = "sound sounds/click.wav";
+    struct Row {
+        int modeSelect;
+        const char* playedIn;
+        const char* outcomeHandler;
+        const char* load;
+    } rows[] = {
+        {2, "FreeMode", "FreeModeGameManager.LevelComplete", "load FreeMode sync"},
+        {2, "FreeMode", "FreeModeGameManager.skipLevelyesButton", "load FreeMode sync"},
+        {2, "GamePlay", "HudCameraScript.LevelComplete", "load GamePlay sync"},
+        {1, "GamePlay", "HudCameraScript.LevelFailed", "load GamePlay sync"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.outcomeHandler) + " with modeSelect " + std::to_string(row.modeSelect));
+        sd::Engine e;
+        e.prefs().setInt(game::keys::Vehicle, 1);
+        e.prefs().setInt(game::keys::Level, 3);
+        openFromMainMenu(e, row.playedIn);
+        if (HasFatalFailure()) return;
+        e.prefs().setInt(game::keys::modeSelect, row.modeSelect);
+        const Taken ended = callAndFollow(e, row.outcomeHandler);
+        ASSERT_FALSE(ended.steps.empty());
+        EXPECT_EQ(ended.steps.back(), "load Game Over sync");
+        for (int i = 0; i < 3; ++i) e.frame(kFrame);
+        ASSERT_EQ(e.scenes().currentName(), "Game Over");
+        e.service<sd::ads::AdMediation>().close();  // the ad a crash brings up, closed by the player
+        const Taken taken = callAndFollow(e, "FinalGameOver.Restart");
+        const std::vector<std::string> want = {click, "ad interstitial AdMob", row.load};
+        EXPECT_EQ(taken.steps, want);
+        EXPECT_NEAR(taken.loadedAt, 2.0, 1.5 * kFrame);
+        EXPECT_EQ(e.prefs().getInt(game::keys::Level), 3);
     }
 }
 
@@ -105,6 +158,7 @@ TEST(SceneFlow, NextLeavesTheResultsOnlyBeforeTheLastLevel) {
         e.journal().takeNew();
         std::string error;
         ASSERT_TRUE(e.registry().call(*b, "Next", nullptr, error)) << error;
+        EXPECT_TRUE(e.service<sd::ads::AdMediation>().close());
         for (int i = 0; i < 180; ++i) e.frame(kFrame);
         const std::vector<std::string> lines = e.journal().takeNew();
         const bool loaded = std::find(lines.begin(), lines.end(), "load GamePlay async") != lines.end();

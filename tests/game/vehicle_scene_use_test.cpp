@@ -86,35 +86,60 @@ TEST(VehicleDents, EveryVehicleDentsOnAnObstacleButNotOnTheRoadOrARamp) {
 
 struct TrafficCase {
     int level, trucks;
+    float frame;
 };
 
-TEST(Traffic, TrucksLoopPastEverySignalAndKeepTheirDistance) {
-    for (const TrafficCase c : {TrafficCase{1, 2}, TrafficCase{2, 1}, TrafficCase{4, 2}}) {
+// Two minutes of every level's traffic at two frame rates: each truck counts each corner once, in
+// order, as it reaches it (a signal met twice while turning skipped a corner and sent the trucks
+// across the loop), keeps moving to the end, stays upright and keeps clear of the other truck.
+TEST(Traffic, TrucksDriveTheirLoopsCornerByCornerAndKeepMoving) {
+    for (const TrafficCase c : {TrafficCase{1, 2, 1.0f / 30}, TrafficCase{1, 2, 1.0f / 60}, TrafficCase{2, 1, 1.0f / 30},
+                                TrafficCase{4, 2, 1.0f / 30}, TrafficCase{4, 2, 1.0f / 60}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(int(std::lround(1 / c.frame))) + " fps");
         sd::Engine e;
         ASSERT_TRUE(startLevel(e, 1, c.level));
         auto* hud = game::HudCameraScript::instance.get();
         std::vector<game::WayPointsCSharp*> trucks;
         for (sd::SceneObject* body : e.findAllWithTag("Truck"))
             if (auto* d = body->parent() ? body->parent()->get<game::WayPointsCSharp>() : nullptr) trucks.push_back(d);
-        ASSERT_EQ(int(trucks.size()), c.trucks) << "level " << c.level;
-        std::map<game::WayPointsCSharp*, std::set<int>> visited;
+        ASSERT_EQ(int(trucks.size()), c.trucks);
+        struct Watch {
+            int index;
+            int corners = 0;
+            sd::Vec3 at20sToGo;
+        };
+        std::map<game::WayPointsCSharp*, Watch> watch;
+        for (auto* t : trucks) watch[t].index = t->WPindexPointer;
         float closest = 1e9f;
-        for (int i = 0; i < 60 * 30; ++i) {  // a minute
-            hud->mytime = 600;  // the level clock held: the trucks are watched for a minute
-            e.frame(kFrame);
+        const int frames = int(std::lround(120 / c.frame));
+        for (int i = 0; i < frames; ++i) {
+            hud->mytime = 600;  // the level clock held: the trucks are watched for two minutes
+            e.frame(c.frame);
             ASSERT_EQ(e.scenes().currentName(), "GamePlay");
-            for (auto* t : trucks) visited[t].insert(t->WPindexPointer);
+            for (auto* t : trucks) {
+                Watch& w = watch[t];
+                if (i == frames - int(std::lround(20 / c.frame))) w.at20sToGo = t->transform().position();
+                if (t->WPindexPointer == w.index) continue;
+                const int n = int(t->waypoints.size());
+                EXPECT_EQ(t->WPindexPointer, (w.index + 1) % n) << t->object().name() << " skipped a corner";
+                const float off = glm::distance(t->transform().position(), t->waypoints[std::size_t(w.index)]->position());
+                EXPECT_LT(off, 8.0f) << t->object().name() << " counted corner " << w.index << " " << off << " m away from it";
+                w.index = t->WPindexPointer;
+                ++w.corners;
+            }
             for (std::size_t a = 0; a < trucks.size(); ++a)
                 for (std::size_t b = a + 1; b < trucks.size(); ++b)
                     closest = std::min(closest, glm::distance(trucks[a]->transform().position(), trucks[b]->transform().position()));
         }
         for (auto* t : trucks) {
-            EXPECT_EQ(visited[t].size(), t->waypoints.size()) << "level " << c.level << " " << t->object().name();
-            EXPECT_NEAR(t->transform().position().y, 0, 1e-3) << "level " << c.level;
-            EXPECT_NEAR(t->transform().up().y, 1, 1e-3) << "level " << c.level << ": a truck stays upright";
+            const Watch& w = watch[t];
+            EXPECT_GE(w.corners, int(t->waypoints.size()) + 1) << t->object().name() << ": less than a lap in two minutes";
+            EXPECT_GT(glm::distance(t->transform().position(), w.at20sToGo), 20.0f) << t->object().name() << " stopped";
+            EXPECT_NEAR(t->transform().position().y, 0, 1e-3);
+            EXPECT_NEAR(t->transform().up().y, 1, 1e-3) << "a truck stays upright";
         }
         if (trucks.size() > 1) {
-            EXPECT_GT(closest, 8) << "level " << c.level << ": trucks ran into each other";
+            EXPECT_GT(closest, 8) << "trucks ran into each other";
         }
     }
 }

@@ -73,7 +73,7 @@ void MixerAudioDevice::playOneShot(const AudioClip& clip, float volume, const Sc
     const int channel = Mix_PlayChannel(-1, c, 0);
     if (channel >= 0) {
         Mix_Volume(channel, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        if (paused_) Mix_Pause(channel);
+        if (held_) Mix_Pause(channel);
     }
     SDL_UnlockAudio();
 }
@@ -104,12 +104,12 @@ void MixerAudioDevice::stopLoop(int voice) {
     SDL_UnlockAudio();
 }
 
-void MixerAudioDevice::setPaused(bool paused) {
-    if (paused == paused_) return;
+void MixerAudioDevice::hold(bool on) {
+    if (on == held_) return;
     SDL_LockAudio();  // the loop mixer reads the flag on the audio thread
-    AudioDevice::setPaused(paused);
+    held_ = on;
     SDL_UnlockAudio();
-    if (paused) Mix_Pause(-1);
+    if (on) Mix_Pause(-1);
     else Mix_Resume(-1);
 }
 
@@ -124,7 +124,7 @@ int MixerAudioDevice::loopsPlaying() const {
 // pitch (linear interpolation), into the mixed stream.
 void MixerAudioDevice::mixLoops(void* selfPtr, Uint8* stream, int bytes) {
     auto* self = static_cast<MixerAudioDevice*>(selfPtr);
-    if (self->paused_ || self->loops_.empty()) return;
+    if (self->held_ || self->loops_.empty()) return;
     const int ch = self->channels_;
     auto* out = reinterpret_cast<Sint16*>(stream);
     const int frames = bytes / int(sizeof(Sint16) * ch);

@@ -25,9 +25,10 @@ public:
     int startLoop(const AudioClip& clip, float volume, float pitch) override;
     void setLoop(int voice, float volume, float pitch) override;
     void stopLoop(int voice) override;
-    void setPaused(bool paused) override;
-
     int loopsPlaying() const;
+
+protected:
+    void hold(bool on) override;
 
 private:
     MixerAudioDevice(std::filesystem::path contentDir, Log& log, int channels);
@@ -45,6 +46,7 @@ private:
     int channels_;  // output channels (interleaved signed 16-bit)
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded (logged once)
     std::unordered_map<int, Loop> loops_;                 // guarded by SDL_LockAudio
+    bool held_ = false;                                   // nothing heard (pause or suspension); guarded too
     int nextVoice_ = 1;
 };
 

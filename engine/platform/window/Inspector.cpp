@@ -6,11 +6,9 @@
 
 #include <string>
 
+#include "engine/core/ComponentTypes.h"
 #include "engine/core/Engine.h"
-#if __has_include("engine/core/FieldsJson.h")
 #include "engine/core/FieldsJson.h"
-#define SD_INSPECTOR_HAS_FIELDS 1
-#endif
 
 namespace sd {
 
@@ -45,8 +43,14 @@ bool Inspector::handle(const SDL_Event& e) {
 
 namespace {
 
-// One object as a tree node: its state, tag, layer and position, its behaviours with their fields,
-// then its children.
+void drawFields(const std::vector<std::pair<std::string, std::string>>& fields) {
+    ImGui::Indent();
+    for (const auto& [name, value] : fields) ImGui::Text("%s = %s", name.c_str(), value.c_str());
+    ImGui::Unindent();
+}
+
+// One object as a tree node: its state, tag, layer and position, its engine components and its
+// behaviours with their fields, then its children.
 void drawObject(SceneObject& o) {
     ImGui::PushID(static_cast<int>(o.id().index));
     const bool active = o.activeInHierarchy();
@@ -57,13 +61,16 @@ void drawObject(SceneObject& o) {
     if (open) {
         const Vec3 p = o.transform().position();
         ImGui::Text("layer %d  position %.2f %.2f %.2f", o.layer(), double(p.x), double(p.y), double(p.z));
+        for (const ComponentType* type : componentTypes()) {
+            if (!type->on(o)) continue;
+            ImGui::BulletText("%s", type->key());
+            drawFields(allFieldsDisplay([&](Fields& f) { type->describe(o, f); }));
+        }
+        if (const MeshFilter* m = o.meshFilter(); m && m->mesh)
+            ImGui::BulletText("mesh %s (%zu vertices)", m->mesh->name.c_str(), m->mesh->vertices.size());
         for (const auto& b : o.behaviours()) {
             ImGui::BulletText("%s%s", b->className(), b->enabled() ? "" : " (disabled)");
-#ifdef SD_INSPECTOR_HAS_FIELDS
-            ImGui::Indent();
-            for (const auto& [name, value] : allFieldsDisplay(*b)) ImGui::Text("%s = %s", name.c_str(), value.c_str());
-            ImGui::Unindent();
-#endif
+            drawFields(allFieldsDisplay(*b));
         }
         for (int i = 0; i < o.childCount(); ++i)
             if (SceneObject* c = o.child(i)) drawObject(*c);

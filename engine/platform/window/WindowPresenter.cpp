@@ -1,9 +1,11 @@
 #include "engine/platform/window/WindowPresenter.h"
 
 #include <epoxy/gl.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
@@ -21,6 +23,22 @@ namespace sd {
 namespace {
 
 double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+
+// The icon the desktop shows in the title bar and the task switcher; one that cannot be read is
+// logged and the window keeps the desktop's default.
+void setWindowIcon(SDL_Window* window, const std::filesystem::path& file, Log& log) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        log.error("window icon " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot be read"));
+        return;
+    }
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    stbi_image_free(pixels);
+}
 
 }  // namespace
 
@@ -98,6 +116,7 @@ bool WindowPresenter::open(std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (!options_.icon.empty()) setWindowIcon(window_, engine_.contentDir() / options_.icon, engine_.log());
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
