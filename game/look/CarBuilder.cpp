@@ -45,10 +45,13 @@ sd::Colour mixColour(const sd::Colour& a, const sd::Colour& b, float t) {
 CarBuilder::CarBuilder(std::string name, const WheelLayout& wheels) : kit_(std::move(name)), wheels_(wheels) {}
 
 void CarBuilder::body(std::vector<LoftSection> sections, const LoftStyle& style) {
+    // The wheel well's inner wall stands clear of a front tyre turned to full lock (the tyre's
+    // inner corner swings in by half its width and its radius times the sine of the lock).
+    constexpr float kFullLock = 36 * sd::math::kDeg2Rad;
+    const float swing = wheels_.tyreWidth * 0.5f * std::cos(kFullLock) + wheels_.radius * std::sin(kFullLock);
     std::vector<WheelArch> arches;
     for (float z : {wheels_.rearAxle, wheels_.frontAxle})
-        arches.push_back({z, wheelCentreY(), wheels_.radius + wheels_.archGap,
-                          wheels_.halfTrack - wheels_.tyreWidth * 0.5f - 0.04f, wheels_.flare});
+        arches.push_back({z, wheelCentreY(), wheels_.radius + wheels_.archGap, wheels_.halfTrack - swing - 0.03f, wheels_.flare});
     loft_.emplace(std::move(sections), style, std::move(arches));
     loft_->build(kit_, surface_);
 }

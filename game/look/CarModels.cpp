@@ -419,7 +419,7 @@ SlottedMesh monstertruck(const Vec3& size) {
         roundedBox(frame, Vec3(0, hub + 0.08f, axle), Vec3(0.20f, 0.17f, 0.15f), 0.08f);
         const float toward = axle > 0 ? -1.0f : 1.0f;
         for (float s : {-1.0f, 1.0f})
-            shapes::tube(chrome, {Vec3(s * 0.66f, hub + 0.05f, axle - toward * 0.12f), Vec3(s * 0.50f, 0.74f, axle - toward * 0.35f)}, 0.05f, 8);
+            shapes::tube(chrome, {Vec3(s * 0.40f, hub + 0.05f, axle - toward * 0.12f), Vec3(s * 0.36f, 0.74f, axle - toward * 0.35f)}, 0.05f, 8);
     }
     // Black flares over the wheels.
     MeshPart& flares = kit.part(MaterialSlot::Trim);

@@ -298,13 +298,17 @@ struct Intrusion {
 };
 
 // Points of the body (vertices, edge middles, triangle middles) inside a tyre: the ring between the
-// rim and the tread of a wheel centred at `centre` (in the body's parent's space), `width` wide.
-Intrusion intoTyre(const sd::Mesh& body, const Vec3& bodyPosition, const Vec3& centre, float radius, float width) {
+// rim and the tread of a wheel centred at `centre` (in the body's parent's space), `width` wide,
+// steered by `steer` degrees.
+Intrusion intoTyre(const sd::Mesh& body, const Vec3& bodyPosition, const Vec3& centre, float radius, float width,
+                   float steer = 0) {
     Intrusion worst;
+    const sd::Quat toWheel = glm::inverse(sd::math::angleAxis(steer, sd::math::kUp));
     auto test = [&](const Vec3& local) {
         const Vec3 p = local + bodyPosition;
-        if (std::fabs(p.x - centre.x) > width * 0.5f) return;
-        const float r = std::hypot(p.y - centre.y, p.z - centre.z);
+        const Vec3 q = toWheel * (p - centre);  // in the wheel's own frame: axle along X
+        if (std::fabs(q.x) > width * 0.5f) return;
+        const float r = std::hypot(q.y, q.z);
         if (r < radius * 0.45f || r >= radius) return;
         if (radius - r > worst.depth) {
             worst.depth = radius - r;
@@ -322,7 +326,8 @@ Intrusion intoTyre(const sd::Mesh& body, const Vec3& bodyPosition, const Vec3& c
 
 // In the levels the wheels hang where the springs are at full length until the car lands, then sit
 // higher, where the springs carry the car (each sinks g / (4 x stiffness), as the controller's spring
-// force is stiffness x compression x the car's mass): no panel may cut into a tyre at either height.
+// force is stiffness x compression x the car's mass): no panel may cut into a tyre at either height,
+// nor into a front tyre turned to full lock either way.
 TEST(CarModels, ArchesClearTheWheelsWhereTheTuningPutsThem) {
     sd::Engine e;
     e.prefs().setInt(game::keys::Vehicle, 1);
@@ -343,12 +348,15 @@ TEST(CarModels, ArchesClearTheWheelsWhereTheTuningPutsThem) {
         for (float lift : {0.0f, sag}) {
             const float y = t.connectionHeight - t.suspensionRestLength + lift;
             for (const Vec3& centre : {Vec3(-t.halfTrack, y, t.frontAxle), Vec3(t.halfTrack, y, t.frontAxle),
-                                       Vec3(-t.halfTrack, y, t.rearAxle), Vec3(t.halfTrack, y, t.rearAxle)}) {
-                const Intrusion in = intoTyre(*body->meshFilter()->mesh, body->transform().localPosition(), centre,
-                                              t.wheelRadius, width);
-                EXPECT_EQ(in.depth, 0) << car->name() << " (" << body->meshFilter()->mesh->name << "), springs sunk " << lift
-                                       << ": the body reaches " << in.depth << " into the tyre at " << in.where;
-            }
+                                       Vec3(-t.halfTrack, y, t.rearAxle), Vec3(t.halfTrack, y, t.rearAxle)})
+                for (float steer : {-t.steeringAngle, 0.0f, t.steeringAngle}) {
+                    if (steer != 0 && centre.z != t.frontAxle) continue;
+                    const Intrusion in = intoTyre(*body->meshFilter()->mesh, body->transform().localPosition(), centre,
+                                                  t.wheelRadius, width, steer);
+                    EXPECT_EQ(in.depth, 0) << car->name() << " (" << body->meshFilter()->mesh->name << "), springs sunk "
+                                           << lift << ", steered " << steer << ": the body reaches " << in.depth
+                                           << " into the tyre at " << in.where;
+                }
         }
     }
 }
