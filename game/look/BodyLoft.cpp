@@ -150,7 +150,7 @@ std::vector<float> BodyLoft::stations() const {
     };
     for (float v = tail(); v < nose(); v += style_.step)
         if (!inArchOrEnd(v)) z.push_back(v);
-    for (float deg : {0.0f, 25.0f, 50.0f, 72.0f, 90.0f}) {
+    for (float deg : {0.0f, 30.0f, 60.0f, 90.0f}) {
         const float s = std::sin(deg * sd::math::kDeg2Rad);
         z.push_back(nose() - style_.noseRadius + style_.noseRadius * s);
         z.push_back(tail() + style_.tailRadius - style_.tailRadius * s);
@@ -204,7 +204,7 @@ void BodyLoft::build(MeshKit& kit, SurfaceProjector& surface) const {
         sd::Vec3 centre(0);
         for (const sd::Vec3& v : loop) centre += v;
         centre /= float(loop.size());
-        constexpr int kRings = 3;
+        constexpr int kRings = 2;
         std::vector<std::vector<std::uint32_t>> rings(kRings + 1);
         for (int k = 0; k <= kRings; ++k)
             for (const sd::Vec3& v : loop) rings[k].push_back(paint.vertex(centre + (v - centre) * (1.0f - float(k) / kRings)));

@@ -41,7 +41,7 @@ struct LoftStyle {
     float noseRadius = 0.14f;      // plan-view rounding of the nose ...
     float tailRadius = 0.10f;      // ... and of the tail
     float endDrop = 0.5f;          // how much of that rounding the top and underside follow
-    float step = 0.15f;            // section spacing along the body
+    float step = 0.2f;             // section spacing along the body (closer round the arches and ends)
 };
 
 struct WheelArch {

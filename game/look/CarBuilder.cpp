@@ -218,6 +218,7 @@ void CarBuilder::bumper(MeshPart& part, bool front, float y, float height, float
 
 void CarBuilder::mirrors(float z, float raise) {
     MeshPart& shell = kit_.part(MaterialSlot::Paint);
+    MeshPart& stalks = kit_.part(MaterialSlot::Paint, MeshPart::Shading::Flat);
     MeshPart& face = kit_.part(MaterialSlot::Chrome, MeshPart::Shading::Flat);
     for (View side : {View::Right, View::Left}) {
         const auto h = hit(side, sd::Vec2(z, loft_->shaped(z).sill() - 0.03f));
@@ -228,7 +229,8 @@ void CarBuilder::mirrors(float z, float raise) {
         const float sx = side == View::Right ? 1.0f : -1.0f;
         const sd::Vec3 root = h->point;
         const sd::Vec3 head = root + sd::Vec3(sx * 0.11f, 0.09f + raise, -0.02f);
-        shapes::roundedBox(shell, (root + head) * 0.5f - sd::Vec3(0, 0.01f, 0), sd::Vec3(0.06f, 0.018f, 0.025f), 0.012f);
+        shapes::roundedBox(stalks, (root + head) * 0.5f - sd::Vec3(0, 0.01f, 0), sd::Vec3(0.06f, 0.018f, 0.025f), 0,
+                           sd::math::identity(), 0);
         shapes::roundedBox(shell, head, sd::Vec3(0.075f, 0.05f, 0.035f), 0.025f);
         shapes::roundedBox(face, head - sd::Vec3(0, 0, 0.033f), sd::Vec3(0.062f, 0.038f, 0.004f), 0, sd::math::identity(), 0);
     }

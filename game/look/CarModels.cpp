@@ -480,8 +480,6 @@ WheelStyle coupeWheel() {
     w.rim = 0.74f;
     w.spokes = 10;
     w.spokeWidth = 0.12f;
-    w.treadRows = 26;
-    w.treadDepth = 0.02f;
     w.dish = 0.06f;
     return w;
 }
@@ -491,8 +489,6 @@ WheelStyle pickupWheel() {
     w.rim = 0.58f;
     w.spokes = 6;
     w.spokeWidth = 0.32f;
-    w.treadRows = 18;
-    w.treadDepth = 0.04f;
     w.paintedRim = false;
     return w;
 }
@@ -514,7 +510,6 @@ WheelStyle muscleWheel() {
     w.rim = 0.64f;
     w.spokes = 5;
     w.spokeWidth = 0.30f;
-    w.treadRows = 22;
     w.paintedRim = false;
     w.dish = 0.14f;
     return w;

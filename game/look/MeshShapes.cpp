@@ -120,13 +120,15 @@ std::vector<sd::Vec2> chamferedRect(float hw, float hh, float chamfer) {
     return {{-hw + c, hh}, {hw - c, hh}, {hw, hh - c}, {hw, -hh + c}, {hw - c, -hh}, {-hw + c, -hh}, {-hw, -hh + c}, {-hw, hh - c}};
 }
 
-void revolve(MeshPart& part, const std::vector<sd::Vec2>& profile, int segments, float startAngle) {
+void revolve(MeshPart& part, const std::vector<sd::Vec2>& profile, int segments, float startAngle,
+             const std::function<sd::Colour(std::size_t point, int segment)>& shade) {
     segments = std::max(segments, 3);
     std::vector<std::vector<std::uint32_t>> ids(profile.size());
     for (std::size_t i = 0; i < profile.size(); ++i) {
         for (int s = 0; s < segments; ++s) {
             const float a = startAngle + 2 * sd::math::kPi * float(s) / float(segments);
-            ids[i].push_back(part.vertex(sd::Vec3(profile[i].x, profile[i].y * std::cos(a), profile[i].y * std::sin(a))));
+            const sd::Vec3 p(profile[i].x, profile[i].y * std::cos(a), profile[i].y * std::sin(a));
+            ids[i].push_back(shade ? part.vertex(p, shade(i, s)) : part.vertex(p));
         }
         ids[i].push_back(ids[i][0]);  // closed round the axis
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Shapes the car and wheel models are made of, each added to a part (game/look/MeshPart.h).
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,7 +30,9 @@ std::vector<sd::Vec2> chamferedRect(float halfWidth, float halfHeight, float cha
 
 // A surface of revolution about the X axis: `profile` points are (x along the axis, radius), running
 // from the -X end round the outside to the +X end; `segments` around.
-void revolve(MeshPart& part, const std::vector<sd::Vec2>& profile, int segments, float startAngle = 0);
+// `shade`, when given, colours each vertex by its profile point and segment.
+void revolve(MeshPart& part, const std::vector<sd::Vec2>& profile, int segments, float startAngle = 0,
+             const std::function<sd::Colour(std::size_t point, int segment)>& shade = {});
 
 // A six-sided block from its 8 corners: four round one end, then the four round the other in the
 // same order. Its faces are flat; give a flat part for hard edges. `hidden` leaves out one face no

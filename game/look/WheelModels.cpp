@@ -10,6 +10,10 @@ namespace {
 
 sd::Vec3 onWheel(float x, float r, float angle) { return {x, r * std::cos(angle), r * std::sin(angle)}; }
 
+// Segments round the tyre and round the rim: a wheel is small on screen.
+constexpr int kTyreSegments = 24;
+constexpr int kRimSegments = 20;
+
 void tyre(MeshKit& kit, const WheelStyle& st, float hw, float R) {
     const float rimR = st.rim * R, wall = R - rimR, d = st.treadDepth * R;
     // Lugs stand on a base below the tread; a road tyre's tread is the full radius, with grooves
@@ -22,21 +26,18 @@ void tyre(MeshKit& kit, const WheelStyle& st, float hw, float R) {
                                      {-0.97f * hw, rimR + 0.75f * wall},
                                      {-0.94f * hw, tread - 0.35f * std::min(d + 0.02f * R, wall * 0.3f)},
                                      {-0.88f * hw, tread}};
-    if (st.lugs) {
-        profile.emplace_back(-0.5f * hw, tread);
-    } else {
-        for (float x : {-0.62f, -0.22f}) {
-            profile.emplace_back((x - 0.06f) * hw, tread);
-            profile.emplace_back((x - 0.03f) * hw, tread - d);
-            profile.emplace_back((x + 0.03f) * hw, tread - d);
-            profile.emplace_back((x + 0.06f) * hw, tread);
-        }
-    }
     for (int i = int(profile.size()) - 1; i >= 0; --i) {
         const sd::Vec2 p = profile[std::size_t(i)];  // a copy: the vector grows under it
         profile.emplace_back(-p.x, p.y);
     }
-    shapes::revolve(rubber, profile, 28);
+    // A road tyre's tread: bands of lighter and darker rubber across it, one a segment, which also
+    // show the tyre turning.
+    const sd::Colour dark = slotColour(MaterialSlot::Rubber), worn{0.13f, 0.13f, 0.135f, 0};
+    const std::size_t first = 5, last = profile.size() - 6;  // the two points across the tread
+    auto shade = [&](std::size_t point, int segment) {
+        return !st.lugs && (point == first || point == last) && segment % 2 == 0 ? worn : dark;
+    };
+    shapes::revolve(rubber, profile, kTyreSegments, 0, shade);
     if (!st.lugs) return;
 
     // Lugs: two staggered blocks a row, their tops at the full radius.
@@ -62,7 +63,6 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
     MeshPart& dishPart = kit.part(MaterialSlot::Trim);
     MeshPart& spokes = kit.part(metal, MeshPart::Shading::Flat);
     MeshPart& hub = kit.part(MaterialSlot::Chrome);
-    constexpr int kSegments = 28;
     for (float s : {-1.0f, 1.0f}) {
         // Lip and barrel, from the dish out to the tyre's bead (rising on the way out: see revolve()).
         std::vector<sd::Vec2> ring = {{face, 0.9f * rimR}, {0.84f * hw, 0.9f * rimR}, {0.88f * hw, 0.96f * rimR},
@@ -72,10 +72,10 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
         } else {
             std::reverse(ring.begin(), ring.end());
         }
-        shapes::revolve(lip, ring, kSegments);
+        shapes::revolve(lip, ring, kRimSegments);
         // The dark dish behind the spokes.
         std::vector<sd::Vec3> disc;
-        for (int i = 0; i < kSegments; ++i) disc.push_back(onWheel(s * face, 0.92f * rimR, 2 * sd::math::kPi * float(i) / kSegments));
+        for (int i = 0; i < kRimSegments; ++i) disc.push_back(onWheel(s * face, 0.92f * rimR, 2 * sd::math::kPi * float(i) / kRimSegments));
         shapes::polygon(dishPart, disc, sd::Vec3(s, 0, 0));
         // Spokes from the hub to the barrel, standing off the dish.
         const float depth = 0.06f * hw + 0.01f, hubR = st.hub * rimR;

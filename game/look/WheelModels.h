@@ -1,5 +1,5 @@
 #pragma once
-// Wheels: a tyre with sidewalls and a grooved or blocky tread, a rim whose spokes stand out against its dark
+// Wheels: a tyre with sidewalls and a banded or blocky tread, a rim whose spokes stand out against its dark
 // dish (so a turning wheel is seen to turn), and a hub. Axis X; symmetric, so one model serves both
 // sides of a car.
 #include <string>
@@ -13,10 +13,10 @@ struct WheelStyle {
     int spokes = 6;
     float spokeWidth = 0.22f;  // over the rim radius
     float dish = 0.10f;        // how far the spokes sit in from the rim's lip, over the tyre width
-    bool lugs = false;         // an off-road tyre with blocks standing out; else a road tyre with grooves
-    int treadRows = 20;        // rows of blocks round the tyre
-    float treadDepth = 0.03f;  // of the blocks or grooves, over the tyre radius
-    float blockShare = 0.6f;   // of each row's pitch a block fills
+    bool lugs = false;         // an off-road tyre with blocks standing out; else a road tyre, banded
+    int treadRows = 20;        // an off-road tyre's rows of blocks round it ...
+    float treadDepth = 0.03f;  // ... how far they stand out, over the tyre radius ...
+    float blockShare = 0.6f;   // ... and how much of each row's pitch a block fills
     bool paintedRim = true;    // the rim takes the renderer's colour (else chrome)
     bool beadlock = false;     // a bolted chrome ring round the rim
     float hub = 0.22f;         // hub radius over rim radius

@@ -100,16 +100,18 @@ FirstHits castGrid(const sd::Mesh& m, const Vec3& dir, int n) {
             for (int j = range[1][0]; j <= range[1][1]; ++j) {
                 const Vec3 o = start + u * (lo[0] + (float(i) + 0.5f) * step[0] - glm::dot(start, u)) +
                                v * (lo[1] + (float(j) + 0.5f) * step[1] - glm::dot(start, v));
-                // Moller-Trumbore.
+                // Moller-Trumbore, each triangle a hair larger: a ray along the edge two triangles
+                // share meets one of them, never slips between the two.
+                constexpr float kEdge = 1e-4f;
                 const Vec3 e1 = b - a, e2 = c - a, pv = glm::cross(d, e2);
                 const float det = glm::dot(e1, pv);
                 if (std::fabs(det) < 1e-12f) continue;
                 const Vec3 tv = o - a;
                 const float uu = glm::dot(tv, pv) / det;
-                if (uu < 0 || uu > 1) continue;
+                if (uu < -kEdge || uu > 1 + kEdge) continue;
                 const Vec3 qv = glm::cross(tv, e1);
                 const float vv = glm::dot(d, qv) / det;
-                if (vv < 0 || uu + vv > 1) continue;
+                if (vv < -kEdge || uu + vv > 1 + kEdge) continue;
                 const float dist = glm::dot(e2, qv) / det;
                 if (dist > 0) meets[std::size_t(i * n + j)].push_back({dist, glm::dot(glm::normalize(normal), d)});
             }
@@ -129,6 +131,7 @@ FirstHits castGrid(const sd::Mesh& m, const Vec3& dir, int n) {
         if (facing < 0.2f) continue;
         if (facing < 0.6f && (ray.size() == 1 || ray[1].facing < 0)) continue;
         const auto seen = std::find_if(ray.begin(), ray.end(), [](const Meet& x) { return x.facing < 0; });
+        if (seen != ray.end() && seen->distance - ray.front().distance < 1e-3f) continue;  // a corner: both at once
         if (out.holes++ == 0) {
             const Vec3 p = start + u * (lo[0] + (float(k / std::size_t(n)) + 0.5f) * step[0] - glm::dot(start, u)) +
                            v * (lo[1] + (float(k % std::size_t(n)) + 0.5f) * step[1] - glm::dot(start, v)) + d * ray.front().distance;
