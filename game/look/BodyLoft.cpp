@@ -22,7 +22,8 @@ sd::Vec2 towards(const sd::Vec2& from, const sd::Vec2& to, float distance) {
 
 // A corner at `k` between the lines from `prev` and to `next`, rounded off: three points of a
 // quadratic curve with `k` as its control point.
-void roundCorner(std::vector<sd::Vec2>& out, const sd::Vec2& prev, const sd::Vec2& k, const sd::Vec2& next, float radius) {
+void roundCorner(std::vector<sd::Vec2>& out, const sd::Vec2& prev, const sd::Vec2& k, const sd::Vec2& next,
+                 float radius) {
     const sd::Vec2 a = towards(k, prev, radius), c = towards(k, next, radius);
     out.push_back(a);
     out.push_back(0.25f * a + 0.5f * k + 0.25f * c);
@@ -62,7 +63,8 @@ LoftSection BodyLoft::shaped(float z) const {
     // The ends are rounded like the corners of a box: inset by the circle's rise.
     float inset = 0;
     auto rounding = [&](float r, float into) {
-        if (r > 0 && into > 0) inset = std::max(inset, r - std::sqrt(std::max(0.0f, r * r - std::min(into, r) * std::min(into, r))));
+        if (r > 0 && into > 0)
+            inset = std::max(inset, r - std::sqrt(std::max(0.0f, r * r - std::min(into, r) * std::min(into, r))));
     };
     rounding(style_.noseRadius, z - (nose() - style_.noseRadius));
     rounding(style_.tailRadius, (tail() + style_.tailRadius) - z);
@@ -157,7 +159,8 @@ std::vector<float> BodyLoft::stations() const {
     }
     for (const WheelArch& a : arches_) {
         if (!cuts(a)) continue;
-        for (int deg = 0; deg <= 180; deg += 20) z.push_back(a.z + a.radius * std::cos(float(deg) * sd::math::kDeg2Rad));
+        for (int deg = 0; deg <= 180; deg += 20)
+            z.push_back(a.z + a.radius * std::cos(float(deg) * sd::math::kDeg2Rad));
         z.push_back(a.z - a.radius - 0.004f);
         z.push_back(a.z + a.radius + 0.004f);
     }
@@ -207,7 +210,8 @@ void BodyLoft::build(MeshKit& kit, SurfaceProjector& surface) const {
         constexpr int kRings = 2;
         std::vector<std::vector<std::uint32_t>> rings(kRings + 1);
         for (int k = 0; k <= kRings; ++k)
-            for (const sd::Vec3& v : loop) rings[k].push_back(paint.vertex(centre + (v - centre) * (1.0f - float(k) / kRings)));
+            for (const sd::Vec3& v : loop)
+                rings[k].push_back(paint.vertex(centre + (v - centre) * (1.0f - float(k) / kRings)));
         for (int k = 0; k < kRings; ++k)
             for (std::size_t j = 0; j < loop.size(); ++j) {
                 const std::size_t n = (j + 1) % loop.size();

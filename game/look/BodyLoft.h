@@ -15,16 +15,16 @@ namespace game {
 
 struct LoftSection {
     float z = 0;
-    float bottom = 0;     // the underside
-    float half = 0.85f;   // half width at the waist, the widest line of the side
-    float waist = 0.45f;  // where the waist runs: 0 at the sill, 1 at the belt
+    float bottom = 0;       // the underside
+    float half = 0.85f;     // half width at the waist, the widest line of the side
+    float waist = 0.45f;    // where the waist runs: 0 at the sill, 1 at the belt
     float shoulder = 0.8f;  // half width at the belt, where the side turns in to the top
-    float belt = 0.7f;    // the shoulder line: top of the bonnet, the doors and the boot
-    float glass = 0.7f;   // half width of the glasshouse where it stands on the shoulder
-    float roof = 0.7f;    // the top; equal to the belt where there is no glasshouse
+    float belt = 0.7f;      // the shoulder line: top of the bonnet, the doors and the boot
+    float glass = 0.7f;     // half width of the glasshouse where it stands on the shoulder
+    float roof = 0.7f;      // the top; equal to the belt where there is no glasshouse
     float roofHalf = 0.6f;  // half width of the roof
-    float crown = 0.03f;  // how far the top curves down from the middle to its edges
-    float hump = 0;       // set by the arches: how far the belt has risen over a wheel
+    float crown = 0.03f;    // how far the top curves down from the middle to its edges
+    float hump = 0;         // set by the arches: how far the belt has risen over a wheel
 
     // The top's middle (a bonnet or boot lid is crowned too) and its edge, where a roof turns down.
     float top() const { return std::max(roof, belt - hump + crown); }
@@ -45,7 +45,7 @@ struct LoftStyle {
 };
 
 struct WheelArch {
-    float z = 0;        // the wheel centre
+    float z = 0;  // the wheel centre
     float y = 0;
     float radius = 0.4f;  // the tyre's radius and the gap above it
     float inner = 0.6f;   // the wheel well's inner wall (X)
@@ -74,7 +74,7 @@ private:
         std::vector<sd::Vec2> panel;  // right half: from the top centre down to the sill's underside
         std::vector<sd::Vec2> under;  // right half: the wheel well's ceiling edge, its wall, the centre
     };
-    float archLip(float z) const;       // the arch's edge height at z (-inf outside the arches)
+    float archLip(float z) const;  // the arch's edge height at z (-inf outside the arches)
     Outline outline(float z) const;
     std::vector<float> stations() const;
 

@@ -51,7 +51,8 @@ void CarBuilder::body(std::vector<LoftSection> sections, const LoftStyle& style)
     const float swing = wheels_.tyreWidth * 0.5f * std::cos(kFullLock) + wheels_.radius * std::sin(kFullLock);
     std::vector<WheelArch> arches;
     for (float z : {wheels_.rearAxle, wheels_.frontAxle})
-        arches.push_back({z, wheelCentreY(), wheels_.radius + wheels_.archGap, wheels_.halfTrack - swing - 0.03f, wheels_.flare});
+        arches.push_back(
+            {z, wheelCentreY(), wheels_.radius + wheels_.archGap, wheels_.halfTrack - swing - 0.03f, wheels_.flare});
     loft_.emplace(std::move(sections), style, std::move(arches));
     loft_->build(kit_, surface_);
 }
@@ -86,11 +87,13 @@ void CarBuilder::decal(MeshPart& part, View view, const std::array<sd::Vec2, 4>&
     kit_.addMissedRays(surface_.decal(part, origins, direction(view), lift, shade));
 }
 
-void CarBuilder::rect(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows, int cols) {
+void CarBuilder::rect(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows,
+                      int cols) {
     decal(part, view, {lo, sd::Vec2(hi.x, lo.y), hi, sd::Vec2(lo.x, hi.y)}, rows, cols, lift);
 }
 
-void CarBuilder::ellipse(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift, int segments) {
+void CarBuilder::ellipse(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift,
+                         int segments) {
     // Rings round the middle; the middle ring is one point, whose cells fold away when welded.
     std::vector<std::vector<sd::Vec3>> origins;
     for (float ring : {0.0f, 0.55f, 1.0f}) {
@@ -103,13 +106,15 @@ void CarBuilder::ellipse(MeshPart& part, View view, const sd::Vec2& centre, cons
     kit_.addMissedRays(surface_.decal(part, origins, direction(view), lift));
 }
 
-void CarBuilder::decalPair(MeshPart& part, View view, const std::array<sd::Vec2, 4>& c, int rows, int cols, float lift) {
+void CarBuilder::decalPair(MeshPart& part, View view, const std::array<sd::Vec2, 4>& c, int rows, int cols,
+                           float lift) {
     decal(part, view, c, rows, cols, lift);
-    decal(part, mirrored(view), {mirrored(view, c[0]), mirrored(view, c[1]), mirrored(view, c[2]), mirrored(view, c[3])}, rows,
-          cols, lift);
+    decal(part, mirrored(view),
+          {mirrored(view, c[0]), mirrored(view, c[1]), mirrored(view, c[2]), mirrored(view, c[3])}, rows, cols, lift);
 }
 
-void CarBuilder::rectPair(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows, int cols) {
+void CarBuilder::rectPair(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows,
+                          int cols) {
     rect(part, view, lo, hi, lift, rows, cols);
     const sd::Vec2 a = mirrored(view, lo), b = mirrored(view, hi);
     rect(part, mirrored(view), glm::min(a, b), glm::max(a, b), lift, rows, cols);
@@ -121,11 +126,13 @@ void CarBuilder::ellipsePair(MeshPart& part, View view, const sd::Vec2& centre, 
     ellipse(part, mirrored(view), mirrored(view, centre), radii, lift, segments);
 }
 
-void CarBuilder::number(MeshPart& part, View view, const sd::Vec2& centre, float height, std::string_view digits, float lift) {
+void CarBuilder::number(MeshPart& part, View view, const sd::Vec2& centre, float height, std::string_view digits,
+                        float lift) {
     const float dir = readingDirection(view);
     for (const NumberBar& b : raceNumberBars(digits, height)) {
         const float x0 = centre.x + dir * b.lo.x, x1 = centre.x + dir * b.hi.x;
-        rect(part, view, sd::Vec2(std::min(x0, x1), centre.y + b.lo.y), sd::Vec2(std::max(x0, x1), centre.y + b.hi.y), lift);
+        rect(part, view, sd::Vec2(std::min(x0, x1), centre.y + b.lo.y), sd::Vec2(std::max(x0, x1), centre.y + b.hi.y),
+             lift);
     }
 }
 
@@ -141,12 +148,16 @@ void CarBuilder::glasshouse(const Glasshouse& g) {
     const float screenLow = base.sill() + base.crown + g.sill, screenHigh = top.edge() - g.header;
     // Where the glasshouse is only just rising its base is no height at all: keep the lower corners in.
     const float wLow = std::min(base.glass, top.roofHalf + 0.1f) - g.pillar, wHigh = top.roofHalf - g.pillar;
-    decal(glass, View::Front, {sd::Vec2(wLow, screenLow), sd::Vec2(-wLow, screenLow), sd::Vec2(-wHigh, screenHigh), sd::Vec2(wHigh, screenHigh)},
+    decal(glass, View::Front,
+          {sd::Vec2(wLow, screenLow), sd::Vec2(-wLow, screenLow), sd::Vec2(-wHigh, screenHigh),
+           sd::Vec2(wHigh, screenHigh)},
           7, 11, kLift, sky);
     const float rearLow = rearBase.sill() + rearBase.crown + g.sill, rearHigh = rearTop.edge() - g.header;
-    const float rLow = std::min(rearBase.glass, rearTop.roofHalf + 0.1f) - g.pillar, rHigh = rearTop.roofHalf - g.pillar;
-    decal(glass, View::Back, {sd::Vec2(-rLow, rearLow), sd::Vec2(rLow, rearLow), sd::Vec2(rHigh, rearHigh), sd::Vec2(-rHigh, rearHigh)},
-          7, 11, kLift, sky);
+    const float rLow = std::min(rearBase.glass, rearTop.roofHalf + 0.1f) - g.pillar,
+                rHigh = rearTop.roofHalf - g.pillar;
+    decal(glass, View::Back,
+          {sd::Vec2(-rLow, rearLow), sd::Vec2(rLow, rearLow), sd::Vec2(rHigh, rearHigh), sd::Vec2(-rHigh, rearHigh)}, 7,
+          11, kLift, sky);
 
     // Side windows: their front edge follows the windscreen pillar, their rear edge the rear one.
     const float sideLow = std::max(base.sill(), rearBase.sill()) + g.sill;
@@ -201,7 +212,8 @@ void CarBuilder::bumper(MeshPart& part, bool front, float y, float height, float
     const View endView = front ? View::Front : View::Back;
     // The wrap stops short of the wheel arch.
     const float axle = front ? wheels_.frontAxle : wheels_.rearAxle;
-    wrap = std::clamp(std::min(wrap, std::fabs(end - axle) - wheels_.radius - wheels_.archGap - depth - 0.15f), 0.0f, wrap);
+    wrap = std::clamp(std::min(wrap, std::fabs(end - axle) - wheels_.radius - wheels_.archGap - depth - 0.15f), 0.0f,
+                      wrap);
     const std::array<float, 2> wrapAt{wrap, wrap * 0.45f};
     for (float w : wrapAt) place(View::Left, sd::Vec2(end + back * (w + 0.1f), y));
     constexpr int kAcross = 9;
@@ -209,7 +221,8 @@ void CarBuilder::bumper(MeshPart& part, bool front, float y, float height, float
         const float x = (float(i) / float(kAcross - 1) * 2 - 1) * s.half * 0.96f;
         place(endView, sd::Vec2(x, y));
     }
-    for (auto it = wrapAt.rbegin(); it != wrapAt.rend(); ++it) place(View::Right, sd::Vec2(end + back * (*it + 0.1f), y));
+    for (auto it = wrapAt.rbegin(); it != wrapAt.rend(); ++it)
+        place(View::Right, sd::Vec2(end + back * (*it + 0.1f), y));
     // Order along the path: left side, across the end, right side. Across the back it runs from -X,
     // across the front too; the sweep faces its cells outward either way.
     const std::vector<sd::Vec3> ups(path.size(), sd::Vec3(0, 1, 0));
@@ -232,7 +245,8 @@ void CarBuilder::mirrors(float z, float raise) {
         shapes::roundedBox(stalks, (root + head) * 0.5f - sd::Vec3(0, 0.01f, 0), sd::Vec3(0.06f, 0.018f, 0.025f), 0,
                            sd::math::identity(), 0);
         shapes::roundedBox(shell, head, sd::Vec3(0.075f, 0.05f, 0.035f), 0.025f);
-        shapes::roundedBox(face, head - sd::Vec3(0, 0, 0.033f), sd::Vec3(0.062f, 0.038f, 0.004f), 0, sd::math::identity(), 0);
+        shapes::roundedBox(face, head - sd::Vec3(0, 0, 0.033f), sd::Vec3(0.062f, 0.038f, 0.004f), 0,
+                           sd::math::identity(), 0);
     }
 }
 

@@ -33,15 +33,15 @@ struct WheelLayout {
 enum class View { Top, Right, Left, Front, Back };
 
 struct Glasshouse {
-    float screenBase = 1.1f;  // Z where the windscreen meets the bonnet ...
-    float screenTop = 0.4f;   // ... and the roof
-    float rearTop = -1.4f;    // Z where the rear window meets the roof ...
-    float rearBase = -1.8f;   // ... and the boot or tailgate
-    float pillar = 0.07f;     // width of the pillars round the glass
-    float rearPillar = 0.07f; // width of the pillar behind the rearmost side window
-    float bPillar = NAN;      // Z of the pillar between the front and rear side windows (NaN: one a side)
-    float sill = 0.035f;      // the glass starts this far above the belt ...
-    float header = 0.04f;     // ... and stops this far below the roof's edge
+    float screenBase = 1.1f;   // Z where the windscreen meets the bonnet ...
+    float screenTop = 0.4f;    // ... and the roof
+    float rearTop = -1.4f;     // Z where the rear window meets the roof ...
+    float rearBase = -1.8f;    // ... and the boot or tailgate
+    float pillar = 0.07f;      // width of the pillars round the glass
+    float rearPillar = 0.07f;  // width of the pillar behind the rearmost side window
+    float bPillar = NAN;       // Z of the pillar between the front and rear side windows (NaN: one a side)
+    float sill = 0.035f;       // the glass starts this far above the belt ...
+    float header = 0.04f;      // ... and stops this far below the roof's edge
 };
 
 class CarBuilder {
@@ -69,12 +69,16 @@ public:
     // its rows run from the edge c0-c1 to the edge c3-c2. `shade` colours by (row, column) fraction.
     void decal(MeshPart& part, View view, const std::array<sd::Vec2, 4>& corners, int rows, int cols, float lift,
                const std::function<sd::Colour(float, float)>& shade = {});
-    void rect(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows = 2, int cols = 2);
-    void ellipse(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift, int segments = 14);
+    void rect(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows = 2,
+              int cols = 2);
+    void ellipse(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift,
+                 int segments = 14);
     // Both sides: the feature and its mirror image.
     void decalPair(MeshPart& part, View view, const std::array<sd::Vec2, 4>& corners, int rows, int cols, float lift);
-    void rectPair(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows = 2, int cols = 2);
-    void ellipsePair(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift, int segments = 14);
+    void rectPair(MeshPart& part, View view, const sd::Vec2& lo, const sd::Vec2& hi, float lift, int rows = 2,
+                  int cols = 2);
+    void ellipsePair(MeshPart& part, View view, const sd::Vec2& centre, const sd::Vec2& radii, float lift,
+                     int segments = 14);
     // A race number `height` tall centred at `centre`, reading the right way round from `view`.
     void number(MeshPart& part, View view, const sd::Vec2& centre, float height, std::string_view digits, float lift);
 

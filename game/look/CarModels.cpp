@@ -25,8 +25,8 @@ constexpr sd::Colour kAmber{2.0f, 1.1f, 0.15f, 0};  // lamps: brighter than whit
 constexpr sd::Colour kReverse{1.6f, 1.6f, 1.65f, 0};
 
 // Lift of each layer laid on the panels, so that layers never flicker through each other.
-constexpr float kBase = 0.007f;    // lamps, grilles, plates, stripes, number panels
-constexpr float kTop = 0.011f;     // digits and lenses on those
+constexpr float kBase = 0.007f;  // lamps, grilles, plates, stripes, number panels
+constexpr float kTop = 0.011f;   // digits and lenses on those
 
 sd::Quat tilt(float degrees) { return glm::angleAxis(degrees * sd::math::kDeg2Rad, Vec3(1, 0, 0)); }
 
@@ -71,14 +71,15 @@ SlottedMesh hatchback(const Vec3& size) {
     style.noseRadius = 0.16f;
     style.tailRadius = 0.10f;
     style.endDrop = 0.45f;
-    car.body({// z, bottom, half, waist, shoulder, belt, glass, roof, roofHalf, crown
-              {-1.90f, 0.16f, 0.83f, 0.50f, 0.80f, 0.80f, 0.71f, 1.13f, 0.56f, 0.03f},
-              {-1.62f, 0.06f, 0.86f, 0.45f, 0.82f, 0.79f, 0.72f, 1.28f, 0.62f, 0.04f},
-              {-0.80f, 0.00f, 0.86f, 0.45f, 0.83f, 0.77f, 0.72f, 1.30f, 0.64f, 0.05f},
-              {0.38f, 0.00f, 0.86f, 0.45f, 0.83f, 0.75f, 0.72f, 1.29f, 0.63f, 0.05f},
-              {1.10f, 0.00f, 0.86f, 0.45f, 0.83f, 0.73f, 0.72f, 0.73f, 0.60f, 0.04f},
-              {1.90f, 0.14f, 0.80f, 0.40f, 0.76f, 0.60f, 0.55f, 0.60f, 0.45f, 0.05f}},
-             style);
+    car.body(
+        {// z, bottom, half, waist, shoulder, belt, glass, roof, roofHalf, crown
+         {-1.90f, 0.16f, 0.83f, 0.50f, 0.80f, 0.80f, 0.71f, 1.13f, 0.56f, 0.03f},
+         {-1.62f, 0.06f, 0.86f, 0.45f, 0.82f, 0.79f, 0.72f, 1.28f, 0.62f, 0.04f},
+         {-0.80f, 0.00f, 0.86f, 0.45f, 0.83f, 0.77f, 0.72f, 1.30f, 0.64f, 0.05f},
+         {0.38f, 0.00f, 0.86f, 0.45f, 0.83f, 0.75f, 0.72f, 1.29f, 0.63f, 0.05f},
+         {1.10f, 0.00f, 0.86f, 0.45f, 0.83f, 0.73f, 0.72f, 0.73f, 0.60f, 0.04f},
+         {1.90f, 0.14f, 0.80f, 0.40f, 0.76f, 0.60f, 0.55f, 0.60f, 0.45f, 0.05f}},
+        style);
     Glasshouse g;
     g.screenBase = 1.10f;
     g.screenTop = 0.38f;
@@ -96,7 +97,8 @@ SlottedMesh hatchback(const Vec3& size) {
     MeshPart& flatTrim = kit.part(MaterialSlot::Trim);
     car.rect(flatTrim, View::Front, Vec2(-0.28f, 0.39f), Vec2(0.28f, 0.49f), kBase);
     car.rectPair(kit.part(MaterialSlot::LampFront), View::Front, Vec2(0.33f, 0.40f), Vec2(0.56f, 0.51f), kBase, 2, 3);
-    car.rectPair(kit.part(MaterialSlot::LampFront, kAmber), View::Front, Vec2(0.565f, 0.41f), Vec2(0.62f, 0.50f), kBase, 2, 2);
+    car.rectPair(kit.part(MaterialSlot::LampFront, kAmber), View::Front, Vec2(0.565f, 0.41f), Vec2(0.62f, 0.50f), kBase,
+                 2, 2);
     car.rectPair(kit.part(MaterialSlot::LampRear), View::Back, Vec2(0.52f, 0.58f), Vec2(0.70f, 0.86f), kBase, 3, 2);
     car.rectPair(kit.part(MaterialSlot::LampRear, kReverse), View::Back, Vec2(0.54f, 0.60f), Vec2(0.68f, 0.64f), kTop);
     car.rect(kit.part(MaterialSlot::Livery, kPlate), View::Back, Vec2(-0.2f, 0.44f), Vec2(0.2f, 0.54f), kBase);
@@ -104,12 +106,14 @@ SlottedMesh hatchback(const Vec3& size) {
     // Livery: a white roof, a pinstripe, the number 7 on the doors.
     car.rect(kit.part(MaterialSlot::Livery, kWhite), View::Top, Vec2(-0.56f, -1.56f), Vec2(0.56f, 0.34f), kBase, 8, 7);
     MeshPart& stripe = kit.part(MaterialSlot::Livery, kWhite);
-    for (View side : {View::Right, View::Left}) car.rect(stripe, side, Vec2(-1.72f, 0.645f), Vec2(1.70f, 0.67f), kBase, 2, 16);
+    for (View side : {View::Right, View::Left})
+        car.rect(stripe, side, Vec2(-1.72f, 0.645f), Vec2(1.70f, 0.67f), kBase, 2, 16);
     doorRoundel(car, Vec2(0.22f, 0.46f), 0.16f, kWhite, kBlack, "7");
 
     // A small spoiler over the tailgate.
     const float roofEnd = topAt(car, 0, -1.62f);
-    roundedBox(kit.part(MaterialSlot::Paint), Vec3(0, roofEnd + 0.005f, -1.68f), Vec3(0.56f, 0.022f, 0.09f), 0.02f, tilt(8));
+    roundedBox(kit.part(MaterialSlot::Paint), Vec3(0, roofEnd + 0.005f, -1.68f), Vec3(0.56f, 0.022f, 0.09f), 0.02f,
+               tilt(8));
     return car.finish(size);
 }
 
@@ -151,14 +155,17 @@ SlottedMesh coupe(const Vec3& size) {
     roundedBox(trim, Vec3(0, 0.205f, car.loft().nose() - 0.05f), Vec3(0.80f, 0.015f, 0.08f), 0.01f);
     car.rectPair(kit.part(MaterialSlot::LampFront), View::Front, Vec2(0.44f, 0.33f), Vec2(0.72f, 0.40f), kBase, 2, 4);
     // Side intakes ahead of the rear wheels.
-    car.decalPair(trim, View::Right, {Vec2(-0.92f, 0.30f), Vec2(-0.55f, 0.30f), Vec2(-0.62f, 0.55f), Vec2(-0.86f, 0.55f)}, 2, 3, kBase);
+    car.decalPair(trim, View::Right,
+                  {Vec2(-0.92f, 0.30f), Vec2(-0.55f, 0.30f), Vec2(-0.62f, 0.55f), Vec2(-0.86f, 0.55f)}, 2, 3, kBase);
     // Tail: four round lamps on a black panel, a diffuser and two exhausts.
     car.rect(trim, View::Back, Vec2(-0.72f, 0.56f), Vec2(0.72f, 0.68f), kBase, 2, 8);
     MeshPart& tail = kit.part(MaterialSlot::LampRear);
     for (float x : {0.38f, 0.60f}) car.ellipsePair(tail, View::Back, Vec2(x, 0.62f), Vec2(0.07f, 0.06f), kTop);
     car.rect(trim, View::Back, Vec2(-0.60f, 0.20f), Vec2(0.60f, 0.33f), kBase, 2, 6);
     MeshPart& pipes = kit.part(MaterialSlot::Chrome);
-    for (float x : {-0.24f, 0.24f}) shapes::tube(pipes, {Vec3(x, 0.26f, car.loft().tail() + 0.15f), Vec3(x, 0.26f, car.loft().tail() - 0.04f)}, 0.045f, 8);
+    for (float x : {-0.24f, 0.24f})
+        shapes::tube(pipes, {Vec3(x, 0.26f, car.loft().tail() + 0.15f), Vec3(x, 0.26f, car.loft().tail() - 0.04f)},
+                     0.045f, 8);
 
     // Livery: twin black stripes over bonnet, roof and deck, the number 23 on the doors.
     MeshPart& stripes = kit.part(MaterialSlot::Livery, kBlack);
@@ -227,7 +234,8 @@ SlottedMesh pickuptruck(const Vec3& size) {
 
     // Livery: a white band down each side, the number 5 on the doors.
     MeshPart& band = kit.part(MaterialSlot::Livery, kWhite);
-    for (View side : {View::Right, View::Left}) car.rect(band, side, Vec2(-2.45f, 0.76f), Vec2(2.40f, 0.88f), kBase, 2, 20);
+    for (View side : {View::Right, View::Left})
+        car.rect(band, side, Vec2(-2.45f, 0.76f), Vec2(2.40f, 0.88f), kBase, 2, 20);
     MeshPart& digits = kit.part(MaterialSlot::Livery, kWhite);
     for (View side : {View::Right, View::Left}) car.number(digits, side, Vec2(0.22f, 0.50f), 0.26f, "5", kBase);
     return car.finish(size);
@@ -274,11 +282,13 @@ SlottedMesh rallycar(const Vec3& size) {
     MeshPart& paint = kit.part(MaterialSlot::Paint);
     const float roof = topAt(car, 0, 0.15f);
     roundedBox(paint, Vec3(0, roof + 0.03f, 0.12f), Vec3(0.13f, 0.045f, 0.17f), 0.035f);
-    roundedBox(kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat), Vec3(0, roof + 0.04f, 0.285f), Vec3(0.10f, 0.025f, 0.012f), 0, sd::math::identity(), 0);
+    roundedBox(kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat), Vec3(0, roof + 0.04f, 0.285f),
+               Vec3(0.10f, 0.025f, 0.012f), 0, sd::math::identity(), 0);
     // Four spot lamps on a pod across the front of the bonnet.
     const float bonnet = topAt(car, 0, 1.72f);
     roundedBox(trim, Vec3(0, bonnet + 0.07f, 1.70f), Vec3(0.62f, 0.045f, 0.05f), 0.02f);
-    for (float x : {-0.46f, -0.17f, 0.17f, 0.46f}) spotLamp(kit, Vec3(x, bonnet + 0.08f, 1.80f), Vec3(0, 0, 1), 0.08f, 0.08f);
+    for (float x : {-0.46f, -0.17f, 0.17f, 0.46f})
+        spotLamp(kit, Vec3(x, bonnet + 0.08f, 1.80f), Vec3(0, 0, 1), 0.08f, 0.08f);
     // Wing on two struts over the boot.
     const float deck = topAt(car, 0, -1.85f);
     for (float x : {-0.55f, 0.55f}) roundedBox(trim, Vec3(x, deck + 0.10f, -1.85f), Vec3(0.02f, 0.10f, 0.06f), 0.01f);
@@ -289,8 +299,8 @@ SlottedMesh rallycar(const Vec3& size) {
     MeshPart& flaps = kit.part(MaterialSlot::Livery, sd::Colour{0.80f, 0.08f, 0.06f, 0}, MeshPart::Shading::Flat);
     for (float axle : {w.frontAxle, w.rearAxle})
         for (float s : {-1.0f, 1.0f})
-            roundedBox(flaps, Vec3(s * w.halfTrack, 0.20f, axle - w.radius - w.archGap - 0.03f), Vec3(w.tyreWidth * 0.55f, 0.17f, 0.008f), 0,
-                       sd::math::identity(), 0);
+            roundedBox(flaps, Vec3(s * w.halfTrack, 0.20f, axle - w.radius - w.archGap - 0.03f),
+                       Vec3(w.tyreWidth * 0.55f, 0.17f, 0.008f), 0, sd::math::identity(), 0);
 
     // Livery: white number panels on the doors and the roof, a yellow flash along the doors.
     MeshPart& panels = kit.part(MaterialSlot::Livery, kWhite);
@@ -302,7 +312,8 @@ SlottedMesh rallycar(const Vec3& size) {
     car.rect(panels, View::Top, Vec2(-0.30f, -0.85f), Vec2(0.30f, -0.25f), kBase, 3, 3);
     car.number(digits, View::Top, Vec2(0, -0.55f), 0.40f, "4", kTop);
     MeshPart& flash = kit.part(MaterialSlot::Livery, sd::Colour{0.98f, 0.82f, 0.10f, 0});
-    for (View side : {View::Right, View::Left}) car.rect(flash, side, Vec2(-0.80f, 0.24f), Vec2(0.86f, 0.30f), kBase, 2, 8);
+    for (View side : {View::Right, View::Left})
+        car.rect(flash, side, Vec2(-0.80f, 0.24f), Vec2(0.86f, 0.30f), kBase, 2, 8);
     return car.finish(size);
 }
 
@@ -346,13 +357,15 @@ SlottedMesh musclecar(const Vec3& size) {
     car.rect(kit.part(MaterialSlot::LampRear), View::Back, Vec2(-0.81f, 0.555f), Vec2(0.81f, 0.675f), kBase, 2, 8);
     car.rect(kit.part(MaterialSlot::Livery, kPlate), View::Back, Vec2(-0.2f, 0.38f), Vec2(0.2f, 0.48f), kBase);
     for (float x : {-0.55f, 0.55f})
-        shapes::tube(chrome, {Vec3(x, 0.22f, car.loft().tail() + 0.15f), Vec3(x, 0.22f, car.loft().tail() - 0.06f)}, 0.045f, 8);
+        shapes::tube(chrome, {Vec3(x, 0.22f, car.loft().tail() + 0.15f), Vec3(x, 0.22f, car.loft().tail() - 0.06f)},
+                     0.045f, 8);
 
     // Bonnet scoop and a ducktail spoiler.
     MeshPart& paint = kit.part(MaterialSlot::Paint);
     const float bonnet = topAt(car, 0, 1.35f);
     roundedBox(paint, Vec3(0, bonnet + 0.01f, 1.35f), Vec3(0.24f, 0.06f, 0.36f), 0.05f);
-    roundedBox(kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat), Vec3(0, bonnet + 0.03f, 1.71f), Vec3(0.20f, 0.03f, 0.012f), 0, sd::math::identity(), 0);
+    roundedBox(kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat), Vec3(0, bonnet + 0.03f, 1.71f),
+               Vec3(0.20f, 0.03f, 0.012f), 0, sd::math::identity(), 0);
     const float deck = topAt(car, 0, -2.22f);
     roundedBox(paint, Vec3(0, deck + 0.05f, -2.24f), Vec3(0.82f, 0.022f, 0.10f), 0.018f, tilt(-10));
     for (float x : {-0.70f, 0.70f}) roundedBox(paint, Vec3(x, deck + 0.02f, -2.22f), Vec3(0.03f, 0.04f, 0.05f), 0.015f);
@@ -411,7 +424,8 @@ SlottedMesh monstertruck(const Vec3& size) {
 
     // Chassis: rails, axles with their differentials, shock absorbers.
     MeshPart& rails = kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat);
-    for (float s : {-1.0f, 1.0f}) roundedBox(rails, Vec3(s * 0.45f, 0.64f, 0), Vec3(0.06f, 0.09f, 2.05f), 0, sd::math::identity(), 0);
+    for (float s : {-1.0f, 1.0f})
+        roundedBox(rails, Vec3(s * 0.45f, 0.64f, 0), Vec3(0.06f, 0.09f, 2.05f), 0, sd::math::identity(), 0);
     MeshPart& frame = kit.part(MaterialSlot::Trim);
     MeshPart& chrome = kit.part(MaterialSlot::Chrome);
     for (float axle : {w.frontAxle, w.rearAxle}) {
@@ -419,7 +433,10 @@ SlottedMesh monstertruck(const Vec3& size) {
         roundedBox(frame, Vec3(0, hub + 0.08f, axle), Vec3(0.20f, 0.17f, 0.15f), 0.08f);
         const float toward = axle > 0 ? -1.0f : 1.0f;
         for (float s : {-1.0f, 1.0f})
-            shapes::tube(chrome, {Vec3(s * 0.40f, hub + 0.05f, axle - toward * 0.12f), Vec3(s * 0.36f, 0.74f, axle - toward * 0.35f)}, 0.05f, 8);
+            shapes::tube(
+                chrome,
+                {Vec3(s * 0.40f, hub + 0.05f, axle - toward * 0.12f), Vec3(s * 0.36f, 0.74f, axle - toward * 0.35f)},
+                0.05f, 8);
     }
     // Black flares over the wheels.
     MeshPart& flares = kit.part(MaterialSlot::Trim);
@@ -437,18 +454,28 @@ SlottedMesh monstertruck(const Vec3& size) {
 
     // Roll bar in the bed, a light bar on the roof, a bull bar and a tow bar.
     const float floorY = 1.30f;
-    shapes::tube(chrome, {Vec3(-0.78f, floorY, -0.78f), Vec3(-0.74f, 1.80f, -0.78f), Vec3(0.74f, 1.80f, -0.78f), Vec3(0.78f, floorY, -0.78f)}, 0.045f, 8);
-    for (float s : {-1.0f, 1.0f}) shapes::tube(chrome, {Vec3(s * 0.745f, 1.76f, -0.80f), Vec3(s * 0.78f, floorY, -1.65f)}, 0.035f, 8);
+    shapes::tube(chrome,
+                 {Vec3(-0.78f, floorY, -0.78f), Vec3(-0.74f, 1.80f, -0.78f), Vec3(0.74f, 1.80f, -0.78f),
+                  Vec3(0.78f, floorY, -0.78f)},
+                 0.045f, 8);
+    for (float s : {-1.0f, 1.0f})
+        shapes::tube(chrome, {Vec3(s * 0.745f, 1.76f, -0.80f), Vec3(s * 0.78f, floorY, -1.65f)}, 0.035f, 8);
     MeshPart& trim = kit.part(MaterialSlot::Trim);
     roundedBox(trim, Vec3(0, 1.95f, 0.18f), Vec3(0.62f, 0.045f, 0.05f), 0.02f);
-    for (float x : {-0.48f, -0.24f, 0.0f, 0.24f, 0.48f}) spotLamp(kit, Vec3(x, 1.95f, 0.24f), Vec3(0, 0, 1), 0.045f, 0.03f);
+    for (float x : {-0.48f, -0.24f, 0.0f, 0.24f, 0.48f})
+        spotLamp(kit, Vec3(x, 1.95f, 0.24f), Vec3(0, 0, 1), 0.045f, 0.03f);
     const float nose = car.loft().nose();
-    shapes::tube(chrome, {Vec3(-0.70f, 0.86f, nose - 0.05f), Vec3(-0.62f, 1.02f, nose + 0.12f), Vec3(0.62f, 1.02f, nose + 0.12f),
-                          Vec3(0.70f, 0.86f, nose - 0.05f)}, 0.05f, 8);
-    for (float x : {-0.35f, 0.35f}) shapes::tube(chrome, {Vec3(x, 0.89f, nose + 0.12f), Vec3(x, 1.34f, nose + 0.10f)}, 0.04f, 8);
+    shapes::tube(chrome,
+                 {Vec3(-0.70f, 0.86f, nose - 0.05f), Vec3(-0.62f, 1.02f, nose + 0.12f),
+                  Vec3(0.62f, 1.02f, nose + 0.12f), Vec3(0.70f, 0.86f, nose - 0.05f)},
+                 0.05f, 8);
+    for (float x : {-0.35f, 0.35f})
+        shapes::tube(chrome, {Vec3(x, 0.89f, nose + 0.12f), Vec3(x, 1.34f, nose + 0.10f)}, 0.04f, 8);
     const float tailZ = car.loft().tail();
-    shapes::tube(chrome, {Vec3(-0.70f, 0.89f, tailZ + 0.05f), Vec3(-0.62f, 0.89f, tailZ - 0.14f), Vec3(0.62f, 0.89f, tailZ - 0.14f),
-                          Vec3(0.70f, 0.89f, tailZ + 0.05f)}, 0.05f, 8);
+    shapes::tube(chrome,
+                 {Vec3(-0.70f, 0.89f, tailZ + 0.05f), Vec3(-0.62f, 0.89f, tailZ - 0.14f),
+                  Vec3(0.62f, 0.89f, tailZ - 0.14f), Vec3(0.70f, 0.89f, tailZ + 0.05f)},
+                 0.05f, 8);
 
     // Lamps and grille.
     car.rect(chrome, View::Front, Vec2(-0.50f, 0.99f), Vec2(0.50f, 1.32f), kBase * 0.6f, 2, 5);
@@ -460,7 +487,9 @@ SlottedMesh monstertruck(const Vec3& size) {
     MeshPart& claws = kit.part(MaterialSlot::Livery, kBlack);
     for (int k = 0; k < 4; ++k) {
         const float z = -1.95f + 0.20f * float(k);
-        car.decalPair(claws, View::Right, {Vec2(z, 0.92f), Vec2(z + 0.09f, 0.92f), Vec2(z + 0.36f, 1.24f), Vec2(z + 0.27f, 1.24f)}, 2, 2, kBase);
+        car.decalPair(claws, View::Right,
+                      {Vec2(z, 0.92f), Vec2(z + 0.09f, 0.92f), Vec2(z + 0.36f, 1.24f), Vec2(z + 0.27f, 1.24f)}, 2, 2,
+                      kBase);
     }
     doorRoundel(car, Vec2(0.10f, 1.12f), 0.20f, kWhite, kBlack, "9");
     return car.finish(size);
@@ -545,7 +574,7 @@ struct WheelModel {
 };
 
 const WheelModel kWheels[] = {
-    {"hatchback-wheel", &hatchbackWheel}, {"coupe-wheel", &coupeWheel},         {"pickuptruck-wheel", &pickupWheel},
+    {"hatchback-wheel", &hatchbackWheel}, {"coupe-wheel", &coupeWheel},      {"pickuptruck-wheel", &pickupWheel},
     {"rallycar-wheel", &rallyWheel},      {"musclecar-wheel", &muscleWheel}, {"monstertruck-wheel", &monsterWheel},
 };
 

@@ -13,8 +13,8 @@ enum class MaterialSlot : std::uint8_t { Paint, Glass, Chrome, Rubber, LampFront
 inline constexpr int kMaterialSlotCount = 8;
 
 inline const char* materialSlotName(MaterialSlot s) {
-    static constexpr const char* kNames[kMaterialSlotCount] = {"paint", "glass",     "chrome", "rubber",
-                                                               "lamp-front", "lamp-rear", "trim", "livery"};
+    static constexpr const char* kNames[kMaterialSlotCount] = {"paint",      "glass",     "chrome", "rubber",
+                                                               "lamp-front", "lamp-rear", "trim",   "livery"};
     return kNames[int(s)];
 }
 

@@ -17,7 +17,8 @@ struct CellKey {
 };
 struct CellHash {
     std::size_t operator()(const CellKey& k) const {
-        return std::size_t(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL ^ (long long)k.surface * 2654435761LL);
+        return std::size_t(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL ^
+                           (long long)k.surface * 2654435761LL);
     }
 };
 
@@ -33,8 +34,8 @@ void appendPart(const MeshPart& part, const sd::Vec3& offset, const sd::Vec3& sc
     if (part.shading() == MeshPart::Shading::Smooth) {
         std::unordered_map<CellKey, std::uint32_t, CellHash> seen;
         for (std::size_t i = 0; i < pos.size(); ++i) {
-            const CellKey key{std::llround(pos[i].x / kWeld), std::llround(pos[i].y / kWeld), std::llround(pos[i].z / kWeld),
-                              part.surfaces()[i]};
+            const CellKey key{std::llround(pos[i].x / kWeld), std::llround(pos[i].y / kWeld),
+                              std::llround(pos[i].z / kWeld), part.surfaces()[i]};
             remap[i] = seen.emplace(key, std::uint32_t(i)).first->second;
         }
     }

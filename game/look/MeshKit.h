@@ -14,7 +14,7 @@ namespace game {
 struct SlottedMesh {
     std::shared_ptr<sd::Mesh> mesh;
     SlotRanges slots{};
-    int missedRays = 0;  // surface features that found no surface to sit on (a modelling fault)
+    int missedRays = 0;   // surface features that found no surface to sit on (a modelling fault)
     sd::Bounds modelled;  // the model's own bounds, before finish() fitted it to a size
 };
 

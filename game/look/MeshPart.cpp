@@ -11,7 +11,9 @@ std::uint32_t MeshPart::vertex(const sd::Vec3& p, const sd::Colour& c) {
     return std::uint32_t(positions_.size() - 1);
 }
 
-void MeshPart::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { indices_.insert(indices_.end(), {a, b, c}); }
+void MeshPart::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    indices_.insert(indices_.end(), {a, b, c});
+}
 
 void MeshPart::triangleFacing(std::uint32_t a, std::uint32_t b, std::uint32_t c, const sd::Vec3& outward) {
     const sd::Vec3 n = glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);

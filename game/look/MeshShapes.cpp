@@ -84,7 +84,8 @@ void sweep(MeshPart& part, const std::vector<sd::Vec3>& path, const std::vector<
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const sd::Vec3 mid = (path[i] + path[i + 1]) * 0.5f;
         for (std::size_t j = 0; j < m; ++j) {
-            const std::uint32_t a = rings[i][j], b = rings[i + 1][j], c = rings[i + 1][(j + 1) % m], d = rings[i][(j + 1) % m];
+            const std::uint32_t a = rings[i][j], b = rings[i + 1][j], c = rings[i + 1][(j + 1) % m],
+                                d = rings[i][(j + 1) % m];
             const sd::Vec3 out = (pos[a] + pos[b] + pos[c] + pos[d]) * 0.25f - mid;
             part.triangleFacing(a, b, c, out);
             part.triangleFacing(a, c, d, out);
@@ -117,7 +118,8 @@ std::vector<sd::Vec2> circleOutline(int sides, float radius) {
 
 std::vector<sd::Vec2> chamferedRect(float hw, float hh, float chamfer) {
     const float c = std::clamp(chamfer, 0.0f, std::min(hw, hh) * 0.95f);
-    return {{-hw + c, hh}, {hw - c, hh}, {hw, hh - c}, {hw, -hh + c}, {hw - c, -hh}, {-hw + c, -hh}, {-hw, -hh + c}, {-hw, hh - c}};
+    return {{-hw + c, hh}, {hw - c, hh},   {hw, hh - c},   {hw, -hh + c},
+            {hw - c, -hh}, {-hw + c, -hh}, {-hw, -hh + c}, {-hw, hh - c}};
 }
 
 void revolve(MeshPart& part, const std::vector<sd::Vec2>& profile, int segments, float startAngle,

@@ -49,8 +49,9 @@ void tyre(MeshKit& kit, const WheelStyle& st, float hw, float R) {
             const float a0 = pitch * (float(row) + 0.5f * float(side)), a1 = a0 + pitch * st.blockShare;
             const float x0 = side == 0 ? -0.86f * hw : 0.05f * hw, x1 = side == 0 ? -0.05f * hw : 0.86f * hw;
             const float t0 = side == 0 ? x0 * 0.97f : x0, t1 = side == 0 ? x1 : x1 * 0.97f;  // outer edges eased
-            std::array<sd::Vec3, 8> k = {onWheel(x0, base, a0), onWheel(x1, base, a0), onWheel(t1, R, a0), onWheel(t0, R, a0),
-                                         onWheel(x0, base, a1), onWheel(x1, base, a1), onWheel(t1, R, a1), onWheel(t0, R, a1)};
+            std::array<sd::Vec3, 8> k = {onWheel(x0, base, a0), onWheel(x1, base, a0), onWheel(t1, R, a0),
+                                         onWheel(t0, R, a0),    onWheel(x0, base, a1), onWheel(x1, base, a1),
+                                         onWheel(t1, R, a1),    onWheel(t0, R, a1)};
             shapes::block(lugs, k, 2);  // no underside: it sits on the tyre
         }
 }
@@ -65,8 +66,11 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
     MeshPart& hub = kit.part(MaterialSlot::Chrome);
     for (float s : {-1.0f, 1.0f}) {
         // Lip and barrel, from the dish out to the tyre's bead (rising on the way out: see revolve()).
-        std::vector<sd::Vec2> ring = {{face, 0.9f * rimR}, {0.84f * hw, 0.9f * rimR}, {0.88f * hw, 0.96f * rimR},
-                                      {0.86f * hw, 1.03f * rimR}, {0.6f * hw, 1.03f * rimR}};
+        std::vector<sd::Vec2> ring = {{face, 0.9f * rimR},
+                                      {0.84f * hw, 0.9f * rimR},
+                                      {0.88f * hw, 0.96f * rimR},
+                                      {0.86f * hw, 1.03f * rimR},
+                                      {0.6f * hw, 1.03f * rimR}};
         if (s < 0) {
             for (sd::Vec2& p : ring) p.x = -p.x;
         } else {
@@ -75,7 +79,8 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
         shapes::revolve(lip, ring, kRimSegments);
         // The dark dish behind the spokes.
         std::vector<sd::Vec3> disc;
-        for (int i = 0; i < kRimSegments; ++i) disc.push_back(onWheel(s * face, 0.92f * rimR, 2 * sd::math::kPi * float(i) / kRimSegments));
+        for (int i = 0; i < kRimSegments; ++i)
+            disc.push_back(onWheel(s * face, 0.92f * rimR, 2 * sd::math::kPi * float(i) / kRimSegments));
         shapes::polygon(dishPart, disc, sd::Vec3(s, 0, 0));
         // Spokes from the hub to the barrel, standing off the dish.
         const float depth = 0.06f * hw + 0.01f, hubR = st.hub * rimR;
@@ -87,15 +92,19 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
             const float wIn = st.spokeWidth * rimR * 0.5f, wOut = wIn * 0.75f;
             const float back = s * (face - 0.002f), front = s * (face + depth);
             auto at = [&](float x, float r, float w) { return sd::Vec3(x, 0, 0) + radial * r + across * w; };
-            const std::array<sd::Vec3, 8> c = {at(back, inner, -wIn),  at(back, inner, wIn),   at(front, inner, wIn * 0.7f),
-                                               at(front, inner, -wIn * 0.7f), at(back, outer, -wOut), at(back, outer, wOut),
+            const std::array<sd::Vec3, 8> c = {at(back, inner, -wIn),         at(back, inner, wIn),
+                                               at(front, inner, wIn * 0.7f),  at(front, inner, -wIn * 0.7f),
+                                               at(back, outer, -wOut),        at(back, outer, wOut),
                                                at(front, outer, wOut * 0.7f), at(front, outer, -wOut * 0.7f)};
             shapes::block(spokes, c, 2);  // no back: it stands on the dish
         }
         // Hub cap, domed.
         const float out = face + depth;
-        std::vector<sd::Vec2> cap = {{out + 0.35f * hubR, 0}, {out + 0.3f * hubR, 0.55f * hubR}, {out + 0.1f * hubR, 0.92f * hubR},
-                                     {out - 0.05f * hubR, hubR}, {face - 0.01f, hubR}};
+        std::vector<sd::Vec2> cap = {{out + 0.35f * hubR, 0},
+                                     {out + 0.3f * hubR, 0.55f * hubR},
+                                     {out + 0.1f * hubR, 0.92f * hubR},
+                                     {out - 0.05f * hubR, hubR},
+                                     {face - 0.01f, hubR}};
         if (s < 0) {
             for (sd::Vec2& p : cap) p.x = -p.x;
         } else {
@@ -106,8 +115,9 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
             // Bolt heads round the bead ring.
             for (int b = 0; b < 16; ++b) {
                 const float a = 2 * sd::math::kPi * (float(b) + 0.5f) / 16.0f;
-                shapes::roundedBox(hub, onWheel(s * 0.87f * hw, 0.985f * rimR, a), sd::Vec3(0.012f, 0.012f, 0.012f) * (R / 0.6f),
-                                   0, glm::angleAxis(a, sd::Vec3(1, 0, 0)), 0);
+                shapes::roundedBox(hub, onWheel(s * 0.87f * hw, 0.985f * rimR, a),
+                                   sd::Vec3(0.012f, 0.012f, 0.012f) * (R / 0.6f), 0,
+                                   glm::angleAxis(a, sd::Vec3(1, 0, 0)), 0);
             }
         }
     }

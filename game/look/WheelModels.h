@@ -9,7 +9,7 @@
 namespace game {
 
 struct WheelStyle {
-    float rim = 0.62f;         // rim radius over tyre radius
+    float rim = 0.62f;  // rim radius over tyre radius
     int spokes = 6;
     float spokeWidth = 0.22f;  // over the rim radius
     float dish = 0.10f;        // how far the spokes sit in from the rim's lip, over the tyre width

@@ -134,7 +134,8 @@ FirstHits castGrid(const sd::Mesh& m, const Vec3& dir, int n) {
         if (seen != ray.end() && seen->distance - ray.front().distance < 1e-3f) continue;  // a corner: both at once
         if (out.holes++ == 0) {
             const Vec3 p = start + u * (lo[0] + (float(k / std::size_t(n)) + 0.5f) * step[0] - glm::dot(start, u)) +
-                           v * (lo[1] + (float(k % std::size_t(n)) + 0.5f) * step[1] - glm::dot(start, v)) + d * ray.front().distance;
+                           v * (lo[1] + (float(k % std::size_t(n)) + 0.5f) * step[1] - glm::dot(start, v)) +
+                           d * ray.front().distance;
             std::ostringstream s;
             s << "(" << p.x << ", " << p.y << ", " << p.z << "), facing away by " << facing;
             if (seen != ray.end()) s << ", the next front " << seen->distance - ray.front().distance << " on";
@@ -217,7 +218,8 @@ TEST(CarModels, SeenFromOutsideEverySurfaceShowsItsFront) {
                     if (x == 0 && y == 0 && z == 0) continue;
                     const FirstHits h = castGrid(mesh, Vec3(x, y, z), 40);
                     EXPECT_GT(h.hits, 100) << shape;
-                    EXPECT_EQ(h.holes, 0) << shape << " seen along (" << x << ", " << y << ", " << z << "): a hole at " << h.first;
+                    EXPECT_EQ(h.holes, 0)
+                        << shape << " seen along (" << x << ", " << y << ", " << z << "): a hole at " << h.first;
                 }
     }
 }
@@ -248,7 +250,8 @@ TEST(CarModels, SlotsHoldTheirOwnTrianglesPaintTintedTheRestFixed) {
                   : std::set<int>{int(MaterialSlot::Paint),     int(MaterialSlot::Glass),    int(MaterialSlot::Chrome),
                                   int(MaterialSlot::LampFront), int(MaterialSlot::LampRear), int(MaterialSlot::Trim),
                                   int(MaterialSlot::Livery)};
-        for (int s : needed) EXPECT_TRUE(used.count(s)) << shape << " has no " << game::materialSlotName(MaterialSlot(s));
+        for (int s : needed)
+            EXPECT_TRUE(used.count(s)) << shape << " has no " << game::materialSlotName(MaterialSlot(s));
     }
 }
 
@@ -280,7 +283,8 @@ std::vector<float> sideProfile(const sd::Mesh& m, int slices) {
 TEST(CarModels, SixDistinctSilhouettesFromTheSide) {
     const auto& names = game::carBodyShapes();
     std::vector<std::vector<float>> profiles;
-    for (const std::string& shape : names) profiles.push_back(sideProfile(*game::carModel(shape, sizeFor(shape)).mesh, 40));
+    for (const std::string& shape : names)
+        profiles.push_back(sideProfile(*game::carModel(shape, sizeFor(shape)).mesh, 40));
     std::ostringstream table;
     float closest = 1;
     for (std::size_t a = 0; a < names.size(); ++a)
@@ -321,7 +325,8 @@ Intrusion intoTyre(const sd::Mesh& body, const Vec3& bodyPosition, const Vec3& c
         }
     };
     for (std::size_t t = 0; t + 2 < body.indices.size(); t += 3) {
-        const Vec3 &a = body.vertices[body.indices[t]], &b = body.vertices[body.indices[t + 1]], &c = body.vertices[body.indices[t + 2]];
+        const Vec3 &a = body.vertices[body.indices[t]], &b = body.vertices[body.indices[t + 1]],
+                   &c = body.vertices[body.indices[t + 2]];
         for (const Vec3& p : {a, (a + b) * 0.5f, (a + b + c) / 3.0f}) test(p);
     }
     return worst;
@@ -356,9 +361,9 @@ TEST(CarModels, ArchesClearTheWheelsWhereTheTuningPutsThem) {
                     if (steer != 0 && centre.z != t.frontAxle) continue;
                     const Intrusion in = intoTyre(*body->meshFilter()->mesh, body->transform().localPosition(), centre,
                                                   t.wheelRadius, width, steer);
-                    EXPECT_EQ(in.depth, 0) << car->name() << " (" << body->meshFilter()->mesh->name << "), springs sunk "
-                                           << lift << ", steered " << steer << ": the body reaches " << in.depth
-                                           << " into the tyre at " << in.where;
+                    EXPECT_EQ(in.depth, 0) << car->name() << " (" << body->meshFilter()->mesh->name
+                                           << "), springs sunk " << lift << ", steered " << steer
+                                           << ": the body reaches " << in.depth << " into the tyre at " << in.where;
                 }
         }
     }
@@ -386,7 +391,8 @@ TEST(CarModels, GarageCarsStandOnTheFloorClearOfTheirArches) {
                 << name << " " << w << " stands on the floor";
             const Intrusion in = intoTyre(*body->meshFilter()->mesh, body->transform().localPosition(),
                                           wheel->transform().localPosition(), radius, tyre.size().x);
-            EXPECT_EQ(in.depth, 0) << name << " " << w << ": the body reaches " << in.depth << " into the tyre at " << in.where;
+            EXPECT_EQ(in.depth, 0) << name << " " << w << ": the body reaches " << in.depth << " into the tyre at "
+                                   << in.where;
         }
     }
 }
@@ -396,13 +402,14 @@ TEST(CarModels, GarageCarsStandOnTheFloorClearOfTheirArches) {
 TEST(MeshKit, SmoothPartsWeldFlatPartsKeepHardEdges) {
     game::MeshKit kit("test");
     game::shapes::roundedBox(kit.part(game::MaterialSlot::Paint), Vec3(0), Vec3(1, 0.5f, 2), 0.2f);
-    game::shapes::roundedBox(kit.part(game::MaterialSlot::Trim, game::MeshPart::Shading::Flat), Vec3(5, 0, 0), Vec3(0.5f), 0,
-                             sd::math::identity(), 0);
+    game::shapes::roundedBox(kit.part(game::MaterialSlot::Trim, game::MeshPart::Shading::Flat), Vec3(5, 0, 0),
+                             Vec3(0.5f), 0, sd::math::identity(), 0);
     const game::SlottedMesh m = kit.finish();
     const sd::Mesh& mesh = *m.mesh;
     std::map<std::tuple<float, float, float>, int> seen;
     const game::SlotRange paint = m.slots[int(game::MaterialSlot::Paint)];
-    std::set<std::uint32_t> paintVertices(mesh.indices.begin() + paint.first, mesh.indices.begin() + paint.first + paint.count);
+    std::set<std::uint32_t> paintVertices(mesh.indices.begin() + paint.first,
+                                          mesh.indices.begin() + paint.first + paint.count);
     for (std::uint32_t v : paintVertices) {
         const Vec3& p = mesh.vertices[v];
         const int count = ++seen[std::make_tuple(p.x, p.y, p.z)];
