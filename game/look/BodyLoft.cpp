@@ -114,7 +114,8 @@ float BodyLoft::archLip(float z) const {
 
 BodyLoft::Outline BodyLoft::outline(float z) const {
     const LoftSection s = shaped(z);
-    const float sill = std::max(s.bottom, std::min(archLip(z), s.belt - 0.08f));
+    // The side's lower edge: the sill, or over a wheel the arch's lip.
+    const float lowest = std::max(s.bottom, std::min(archLip(z), s.belt - 0.08f));
     // The well's inner wall of the nearer arch, so the underside's columns run on smoothly.
     float inner = 0.6f, nearest = std::numeric_limits<float>::max();
     for (const WheelArch& a : arches_)
@@ -128,15 +129,15 @@ BodyLoft::Outline BodyLoft::outline(float z) const {
     p.emplace_back(0.4f * rh, top - s.crown * 0.16f);
     p.emplace_back(0.75f * rh, top - s.crown * 0.5625f);
     const sd::Vec2 roofCorner(rh, edge), glassBase(s.glass, s.belt), shoulder(s.shoulder, s.belt);
-    const sd::Vec2 waist(s.half, mixf(sill, s.belt, s.waist)), sillCorner(s.half - style_.tuck, sill);
+    const sd::Vec2 waist(s.half, mixf(lowest, s.belt, s.waist)), sillCorner(s.half - style_.tuck, lowest);
     const float roofRadius = std::min({style_.roofRadius, 0.4f * (edge - s.belt), 0.3f * rh});
     roundCorner(p, p.back(), roofCorner, glassBase, std::max(roofRadius, 0.0f));
     p.push_back(glassBase);
     roundCorner(p, glassBase, shoulder, waist, style_.shoulderRadius);
     p.push_back(waist);
     inner = std::min(inner, s.half - style_.tuck - style_.lowerRadius - 0.01f);
-    roundCorner(p, waist, sillCorner, sd::Vec2(inner, sill), style_.lowerRadius);
-    o.under = {sd::Vec2(inner, sill), sd::Vec2(inner, s.bottom), sd::Vec2(0, s.bottom)};
+    roundCorner(p, waist, sillCorner, sd::Vec2(inner, lowest), style_.lowerRadius);
+    o.under = {sd::Vec2(inner, lowest), sd::Vec2(inner, s.bottom), sd::Vec2(0, s.bottom)};
     return o;
 }
 

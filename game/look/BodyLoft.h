@@ -29,8 +29,8 @@ struct LoftSection {
     // The top's middle (a bonnet or boot lid is crowned too) and its edge, where a roof turns down.
     float top() const { return std::max(roof, belt - hump + crown); }
     float edge() const { return top() - crown; }
-    // The belt line as drawn, before any fender hump.
-    float sill() const { return belt - hump; }
+    // The belt line the side windows stand on: the belt before any fender hump.
+    float windowLine() const { return belt - hump; }
 };
 
 struct LoftStyle {

@@ -145,14 +145,14 @@ void CarBuilder::glasshouse(const Glasshouse& g) {
     constexpr float kLift = 0.014f;
 
     // Windscreen and rear window, seen from the front and the back.
-    const float screenLow = base.sill() + base.crown + g.sill, screenHigh = top.edge() - g.header;
+    const float screenLow = base.windowLine() + base.crown + g.sill, screenHigh = top.edge() - g.header;
     // Where the glasshouse is only just rising its base is no height at all: keep the lower corners in.
     const float wLow = std::min(base.glass, top.roofHalf + 0.1f) - g.pillar, wHigh = top.roofHalf - g.pillar;
     decal(glass, View::Front,
           {sd::Vec2(wLow, screenLow), sd::Vec2(-wLow, screenLow), sd::Vec2(-wHigh, screenHigh),
            sd::Vec2(wHigh, screenHigh)},
           7, 11, kLift, sky);
-    const float rearLow = rearBase.sill() + rearBase.crown + g.sill, rearHigh = rearTop.edge() - g.header;
+    const float rearLow = rearBase.windowLine() + rearBase.crown + g.sill, rearHigh = rearTop.edge() - g.header;
     const float rLow = std::min(rearBase.glass, rearTop.roofHalf + 0.1f) - g.pillar,
                 rHigh = rearTop.roofHalf - g.pillar;
     decal(glass, View::Back,
@@ -160,14 +160,14 @@ void CarBuilder::glasshouse(const Glasshouse& g) {
           11, kLift, sky);
 
     // Side windows: their front edge follows the windscreen pillar, their rear edge the rear one.
-    const float sideLow = std::max(base.sill(), rearBase.sill()) + g.sill;
+    const float sideLow = std::max(base.windowLine(), rearBase.windowLine()) + g.sill;
     const float sideHigh = std::min(top.edge(), rearTop.edge()) - g.header - 0.02f;
     auto alongFront = [&](float y) {
-        const float t = (y - base.sill()) / std::max(top.edge() - base.sill(), 1e-3f);
+        const float t = (y - base.windowLine()) / std::max(top.edge() - base.windowLine(), 1e-3f);
         return g.screenBase + (g.screenTop - g.screenBase) * t - g.pillar;
     };
     auto alongRear = [&](float y) {
-        const float t = (y - rearBase.sill()) / std::max(rearTop.edge() - rearBase.sill(), 1e-3f);
+        const float t = (y - rearBase.windowLine()) / std::max(rearTop.edge() - rearBase.windowLine(), 1e-3f);
         return g.rearBase + (g.rearTop - g.rearBase) * t + g.rearPillar;
     };
     // Where a fender rises over a wheel the sill of the glass would sit on it: the lower corners
@@ -234,7 +234,7 @@ void CarBuilder::mirrors(float z, float raise) {
     MeshPart& stalks = kit_.part(MaterialSlot::Paint, MeshPart::Shading::Flat);
     MeshPart& face = kit_.part(MaterialSlot::Chrome, MeshPart::Shading::Flat);
     for (View side : {View::Right, View::Left}) {
-        const auto h = hit(side, sd::Vec2(z, loft_->shaped(z).sill() - 0.03f));
+        const auto h = hit(side, sd::Vec2(z, loft_->shaped(z).windowLine() - 0.03f));
         if (!h) {
             kit_.addMissedRays(1);
             continue;
