@@ -600,13 +600,15 @@ const std::vector<std::string>& carWheelShapes() {
 
 SlottedMesh carModel(std::string_view shape, const Vec3& size) {
     // Scenes name the same few shapes again and again (six cars in a level, one in each garage
-    // slot): each is modelled once per size.
+    // slot): each is modelled once per size. Scene data that asks for ever new sizes only costs time.
+    constexpr std::size_t kKept = 64;
     static std::mutex lock;
     static std::map<std::tuple<std::string, float, float, float>, SlottedMesh, std::less<>> cache;
     const std::lock_guard<std::mutex> guard(lock);
     const auto key = std::make_tuple(std::string(shape), size.x, size.y, size.z);
     auto it = cache.find(key);
     if (it == cache.end()) {
+        if (cache.size() >= kKept) cache.clear();
         SlottedMesh model;
         for (const Model& m : kBodies)
             if (shape == m.shape) model = m.build(size);
