@@ -32,7 +32,7 @@ public:
     // The mesh as modelled.
     SlottedMesh finish() const;
     // The mesh moved and scaled, axis by axis, so that its bounds are exactly `size` about the origin
-    // (an axis of size 0 keeps its modelled extent, centred).
+    // (an axis whose size is 0, negative or not finite keeps its modelled extent, centred).
     SlottedMesh finish(const sd::Vec3& size) const;
 
 private:

@@ -126,10 +126,13 @@ void rim(MeshKit& kit, const WheelStyle& st, float hw, float R) {
 }  // namespace
 
 SlottedMesh buildWheel(const std::string& name, const WheelStyle& style, float width, float diameter) {
+    // Modelled a metre across, at the asked width for that diameter, then fitted to the size: its
+    // welds and edges are those of an ordinary wheel whatever size scene data asks for.
+    const bool sized = width > 0 && diameter > 0 && std::isfinite(width) && std::isfinite(diameter);
+    const float aspect = sized ? std::clamp(width / diameter, 0.05f, 5.0f) : 0.35f;
     MeshKit kit(name);
-    const float hw = width * 0.5f, R = diameter * 0.5f;
-    tyre(kit, style, hw, R);
-    rim(kit, style, hw, R);
+    tyre(kit, style, 0.5f * aspect, 0.5f);
+    rim(kit, style, 0.5f * aspect, 0.5f);
     return kit.finish(sd::Vec3(width, diameter, diameter));
 }
 

@@ -195,6 +195,22 @@ TEST(CarModels, EachShapeFillsItsBoxCentredAndEveryFeatureSitsOnItsPanel) {
     }
 }
 
+// Scene data may give any size (the scene fuzzer does): a size of nothing, below nothing, not a
+// number, endless or vast still builds a mesh, and one of the modelled extent where the size means
+// nothing.
+TEST(CarModels, AnySizeInSceneDataBuilds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const std::string& shape : allShapes())
+        for (const Vec3& size : {Vec3(0), Vec3(-1), Vec3(nan), Vec3(inf), Vec3(1e30f), Vec3(1e-30f)}) {
+            const game::SlottedMesh m = game::carModel(shape, size);
+            ASSERT_TRUE(m.mesh) << shape;
+            EXPECT_FALSE(m.mesh->indices.empty()) << shape;
+            if (!(size.x > 0) || std::isinf(size.x)) {
+                EXPECT_NEAR(m.mesh->bounds().size().y, m.modelled.size().y, 1e-4f) << shape;
+            }
+        }
+}
+
 // The renderer culls back faces: a part wound the wrong way is a hole, a normal turned in is a black
 // patch. Rays from all round (the six sides, the twelve edges and eight corners of a box) must meet
 // the front of whatever they meet first.
