@@ -28,6 +28,9 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(const std::filesystem::
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // The mixer marks a paused channel with the time it paused, and a pause at 0 ms counts as none:
+    // let the clock leave 0 before any sound can be held.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_AllocateChannels(24);
     auto device = std::unique_ptr<MixerAudioDevice>(new MixerAudioDevice(contentDir, log, channels));
     Mix_SetPostMix(&MixerAudioDevice::mixLoops, device.get());
