@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/GameIdentity.h"
 #include "app/PendingNotifications.h"
 #include "engine/ui/UiNavigation.h"
 #include "app/ScriptRunner.h"
@@ -16,8 +17,10 @@ namespace sd::app {
 
 std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     EngineOptions eo;
+    eo.app = gameIdentity();
     eo.contentDir = options.contentDir;
-    if (!storeInMemory) eo.dataDir = options.dataDir.empty() ? defaultDataDir("stuntdrive") : options.dataDir;
+    if (!storeInMemory)
+        eo.dataDir = options.dataDir.empty() ? defaultDataDir(eo.app.name, eo.app.dataDirVariable) : options.dataDir;
     eo.headless = options.headless;
     eo.echoLog = options.verbose;
     auto engine = std::make_unique<Engine>(eo);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "game/vehicle/MeshDamage.h"
 
 namespace {
@@ -109,7 +110,7 @@ int main() {
         auto* d = body.add<game::MeshDamage>();
         pe.frame(1.0f / 60);
         const double full = bestSeconds(3, [&] { d->OnMeshForce(impact, 0.0001f); });
-        const double rebuild = bestSeconds(3, [&] { pe.physics().rebuildCollider(body); });
+        const double rebuild = bestSeconds(3, [&] { pe.physicsQueries().rebuildCollider(body); });
         std::printf("  %s collider: rebuild %9.1f us, dent + rebuild %9.1f us (%.1f x the dent alone)\n",
                     moving ? "moving body (hull)   " : "still body (triangles)", rebuild * 1e6, full * 1e6, full / dent);
     }

@@ -10,6 +10,7 @@
 
 #include "components/vehicle/AutopilotSwitch.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 

@@ -6,6 +6,7 @@
 #include "components/vehicle/AutopilotSwitch.h"
 #include "components/vehicle/VehicleRaycaster.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace sd::vehicle {
 

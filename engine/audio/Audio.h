@@ -1,6 +1,7 @@
 #pragma once
-// Audio as data plus a device. The headless device records what played (in the journal as
-// "sound CLIP"); the windowed device plays through SDL_mixer.
+// Audio as data plus a device. Sources journal what the game asks to play ("sound CLIP"); both
+// devices mix through one software mixer (SoundMixer.h): the headless one keeps the state of every
+// voice and can record the mix, the windowed one plays it through SDL_mixer.
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,16 +18,29 @@ struct AudioClip {
     bool operator==(const AudioClip&) const = default;
 };
 
+// One voice as a device plays it: volume 0..1 (amplitude), pitch as a playback-rate factor (2: an
+// octave up, and twice as fast).
+struct VoiceState {
+    int voice = 0;
+    AudioClip clip;
+    float volume = 1;
+    float pitch = 1;
+    bool loop = false;
+    bool paused = false;  // held: by the global audio pause, or while the game is suspended
+};
+
 class AudioDevice {
 public:
+    AudioDevice() : serial_(++lastSerial_) {}
     virtual ~AudioDevice() = default;
-    virtual void playOneShot(const AudioClip& clip, float volume, const SceneObject* source) = 0;
-    // Looping voices (engine hum): started, retuned and stopped by the source that owns them.
+    virtual void playOneShot(const AudioClip& clip, float volume, const SceneObject* source, float pitch = 1) = 0;
+    // Looping voices (engine, tyres, wind): started, retuned as often as every frame, and stopped by
+    // the source that owns them. Several play at once; ids are never reused by a device.
     virtual int startLoop(const AudioClip& clip, float volume, float pitch) { return 0; }
     virtual void setLoop(int voice, float volume, float pitch) {}
     virtual void stopLoop(int voice) {}
-    // The global audio pause: while on, nothing is heard; one-shots requested meanwhile are held and
-    // heard when it lifts.
+    // The global audio pause: while on, nothing is heard and no voice moves on; one-shots requested
+    // meanwhile are held and heard when it lifts.
     void setPaused(bool paused) {
         paused_ = paused;
         hold(held());
@@ -40,6 +54,14 @@ public:
     }
     bool suspended() const { return suspended_; }
     bool held() const { return paused_ || suspended_; }
+    // The end of a frame of `realSeconds`: a device without a sound card of its own (headless) moves
+    // its voices on by that much.
+    virtual void advance(double realSeconds) {}
+    // What is playing, in the order it started (tests, the inspector).
+    virtual std::vector<VoiceState> voices() const { return {}; }
+    // Tells devices apart over the engine's life: a loop started on a device replaced since (the
+    // window's opens after the headless one) must be started again on the new one.
+    unsigned serial() const { return serial_; }
 
 protected:
     // The device's side: hold every sound, or let them be heard again.
@@ -48,6 +70,8 @@ protected:
 private:
     bool paused_ = false;
     bool suspended_ = false;
+    static inline unsigned lastSerial_ = 0;
+    unsigned serial_;
 };
 
 // What scene data sets on an audio source, apart from its playing state. describe() is its field list
@@ -74,10 +98,17 @@ struct AudioSourceSettings {
 
 class AudioSource : public AudioSourceSettings {
 public:
+    AudioSource() = default;
+    AudioSource(const AudioSource& other) : AudioSourceSettings(other) {}  // the settings, not the playing voice
+    AudioSource& operator=(const AudioSource& other);
+    ~AudioSource();
 
-    // Plays `c` once on this source (journal: "sound NAME"), whatever the source's own clip.
-    void playOneShot(const AudioClip& c, float volumeScale = 1.0f);
-    void play();  // plays `clip` (looping when `loop`)
+    // Plays `c` once on this source (journal: "sound NAME"), whatever the source's own clip, at
+    // `pitch` times its rate.
+    void playOneShot(const AudioClip& c, float volumeScale = 1.0f, float pitch = 1.0f);
+    // Plays `clip`: looping when `loop` (called again while it plays, it takes the source's current
+    // volume and pitch: call it every frame to follow them), else once.
+    void play();
     void stop();
     bool isPlaying() const { return voice_ != 0 || playingOnce_; }
 
@@ -88,6 +119,7 @@ private:
     Engine* engine_ = nullptr;
     SceneObject* owner_ = nullptr;
     int voice_ = 0;
+    unsigned voiceDevice_ = 0;  // serial of the device the loop plays on
     bool playingOnce_ = false;
 };
 

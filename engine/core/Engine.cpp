@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/physics/Physics.h"
 
 namespace sd {
 
 namespace {
 
-// Headless audio: nothing is heard; what played is in the journal (AudioSource records it).
-class SilentAudioDevice final : public AudioDevice {
-public:
-    void playOneShot(const AudioClip&, float, const SceneObject*) override {}
-};
-
-std::filesystem::path defaultContentDir() {
-    if (const char* env = std::getenv("STUNTDRIVE_CONTENT_DIR"); env && *env) return env;
+std::filesystem::path defaultContentDir(const AppIdentity& app) {
+    if (!app.contentDirVariable.empty())
+        if (const char* env = std::getenv(app.contentDirVariable.c_str()); env && *env) return env;
     return std::filesystem::path(SD_SOURCE_DIR) / "content";
 }
 
@@ -39,11 +36,12 @@ std::string formatScale(float v) {
 }  // namespace
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
-    if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
+    if (options_.contentDir.empty()) options_.contentDir = defaultContentDir(options_.app);
     log_.setEcho(options_.echoLog);
     scenes_.attach(this);
     platform_.attach(this);
-    audio_ = std::make_unique<SilentAudioDevice>();
+    // Headless until a window gives its own: the frames move the voices on (and may record the mix).
+    audio_ = std::make_unique<RecordingAudioDevice>(options_.contentDir, log_);
     prefs_ = std::make_unique<Prefs>(options_.dataDir, log_);
     physics_ = std::make_unique<PhysicsWorld>();
     time_.onTimeScaleSet = [this](float s) { journal_.record("timescale " + formatScale(s)); };
@@ -54,6 +52,7 @@ Engine::~Engine() { shutdown(); }
 void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     device->setSuspended(suspended_);
+    device->setPaused(audio_->paused());  // the game's pause holds on the new device too
     audio_ = std::move(device);
 }
 
@@ -74,6 +73,11 @@ std::shared_ptr<const SceneData> Engine::parseByName(const std::string& name, Sc
 }
 
 bool Engine::start(std::string_view firstScene) {
+    if (!registry().duplicates().empty()) {
+        for (const std::string& name : registry().duplicates())
+            log_.error("behaviour class '" + name + "' is registered twice: scene data could not tell the two apart");
+        return false;
+    }
     SceneError error;
     auto data = parseByName(std::string(firstScene), &error);
     if (!data) {
@@ -153,12 +157,7 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
     // Persistent objects with physics join the new world.
     for (SceneObject* o : allObjects())
         if (o->persistent() && o->activeInHierarchy() && (o->collider() || o->rigidBody())) physicsPending_.push_back(o->ref());
-    for (EngineService* s : [&] {
-             std::vector<EngineService*> v;
-             for (auto& [type, svc] : services_) v.push_back(svc.get());
-             return v;
-         }())
-        s->sceneChanged(*this);
+    services_.sceneChangedAll();
     makeLive(roots);
     prefs_->commit();
     return true;
@@ -342,6 +341,8 @@ PhysicsWorld& Engine::physics() {
     flushPhysicsPending();
     return *physics_;
 }
+
+PhysicsQueries& Engine::physicsQueries() { return physics(); }
 
 // --- Objects --------------------------------------------------------------------------------------
 
@@ -595,15 +596,12 @@ void Engine::frame(float frameSeconds) {
         forEachActiveBehaviour([](Behaviour& b) { b.update(); });
         scheduler_.runDue(time_);
     }
-    {
-        std::vector<EngineService*> svcs;
-        for (auto& [type, svc] : services_) svcs.push_back(svc.get());
-        for (EngineService* s : svcs) s->tick(*this);
-    }
+    services_.tickAll();
     if (!suspended) forEachActiveBehaviour([](Behaviour& b) { b.lateUpdate(); });
     flushDestroys();
     prefs_->commit();
     input_.endFrame();
+    audio_->advance(time_.unscaledDeltaTime());  // sound runs in real time, the pause apart
     inFrame_ = false;
 }
 

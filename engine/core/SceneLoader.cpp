@@ -8,7 +8,7 @@
 #include "engine/core/SceneLoaderBind.h"
 #include "engine/core/SceneLoaderData.h"
 #include "engine/core/TextFile.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderData.h"
 
 namespace sd {

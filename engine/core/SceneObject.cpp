@@ -11,6 +11,8 @@ SceneObject::SceneObject(Engine& engine, ObjectId id, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+Platform& SceneObject::platform() const { return engine_->platform(); }
+
 void SceneObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 void SceneObject::setActive(bool active) {

@@ -12,7 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderData.h"
 #include "engine/ui/Ui.h"
 
@@ -20,6 +20,7 @@ namespace sd {
 
 class Behaviour;
 class Engine;
+class Platform;
 
 inline constexpr const char* kUntagged = "Untagged";
 
@@ -31,6 +32,8 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     Engine& engine() const { return *engine_; }
+    // The screen and device the object is shown on (for helpers given an object, not a behaviour).
+    Platform& platform() const;
     ObjectId id() const { return id_; }
     ObjectRef ref() const { return ObjectRef(id_); }
 

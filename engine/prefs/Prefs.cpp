@@ -484,9 +484,9 @@ bool Prefs::commit() { return impl_->commit(); }
 bool Prefs::dirty() const { return !impl_->pending.empty(); }
 fs::path Prefs::file() const { return impl_->path; }
 
-fs::path defaultDataDir(std::string_view game) {
-    if (const char* dir = std::getenv("STUNTDRIVE_DATA_DIR"); dir && *dir)
-        return fs::path(dir);
+fs::path defaultDataDir(std::string_view game, std::string_view dataDirVariable) {
+    if (!dataDirVariable.empty())
+        if (const char* dir = std::getenv(std::string(dataDirVariable).c_str()); dir && *dir) return fs::path(dir);
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return fs::path(xdg) / game;

@@ -30,9 +30,10 @@ namespace sd {
 
 class Log;
 
-// Where the save store lives: $STUNTDRIVE_DATA_DIR if set, else $XDG_DATA_HOME/<game>/, else
-// $HOME/.local/share/<game>/ (empty, so memory only, when there is no home at all).
-std::filesystem::path defaultDataDir(std::string_view game);
+// Where the save store lives: the application's own variable `dataDirVariable` if it is set (none
+// when empty), else $XDG_DATA_HOME/<game>/, else $HOME/.local/share/<game>/ (empty, so memory only,
+// when there is no home at all). See AppIdentity.h.
+std::filesystem::path defaultDataDir(std::string_view game, std::string_view dataDirVariable);
 
 class Prefs {
 public:

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "components/vehicle/VehicleController.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"

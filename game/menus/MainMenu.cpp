@@ -1,7 +1,11 @@
 #include "game/menus/MainMenu.h"
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/MenuLinks.h"
 #include "game/menus/ShowHide.h"

@@ -1,8 +1,12 @@
 #include "game/services/IAP.h"
 
 #include "components/store/Store.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/VehicleSelection.h"
 #include "game/services/AchievementNames.h"
@@ -27,15 +31,15 @@ void IAP::describe(sd::Fields& f) {
 
 void IAP::start() {
     if (Instance) {
-        engine().destroy(object());
+        objects().destroy(object());
     } else {
         Instance = this;
-        engine().dontDestroyOnLoad(object());
+        objects().dontDestroyOnLoad(object());
     }
     // Both the surviving object and a duplicate ask the store to start; once it is ready the
     // request does nothing.
     sd::BehaviourRef<IAP> self(this);
-    engine().service<Store>().initialize(
+    services().get<Store>().initialize(
         [self](StoreStatus status, const std::string& message, const std::vector<StoreProduct>& products) {
             if (IAP* iap = self.get()) iap->InitializeResult(status, message, products);
         });
@@ -47,7 +51,7 @@ void IAP::buy(const std::vector<ShopProductNames>& products, int productID, cons
         return;
     }
     sd::BehaviourRef<IAP> self(this);
-    engine().service<Store>().buyProduct(
+    services().get<Store>().buyProduct(
         shopProductName(products[std::size_t(productID)]),
         [self](StoreStatus status, const std::string& message, const StoreProduct* product) {
             if (IAP* iap = self.get()) iap->ProductBought(status, message, product);
@@ -59,7 +63,7 @@ void IAP::BuyConsumableProduct(int productID) { buy(consumeableProducts, product
 void IAP::BuyNonConsumableProduct(int productID) { buy(nonConsumeableProducts, productID, "nonConsumeableProducts"); }
 
 void IAP::debugLine(const std::string& line) {
-    Store& store = engine().service<Store>();
+    Store& store = services().get<Store>();
     if (!store.debug()) return;
     log().info(line);
     store.showDebugLine(line);
@@ -78,7 +82,7 @@ void IAP::ProductBought(StoreStatus status, const std::string& message, const St
             AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::AllCarsUnlocked));
         // The vehicles are paid for whether or not the garage is in this scene: without one the
         // flags are written here and the garage shows them when it next opens.
-        if (VehicleSelection* garage = engine().findBehaviour<VehicleSelection>(false))
+        if (VehicleSelection* garage = objects().findBehaviour<VehicleSelection>(false))
             garage->purchasedone();
         else
             VehicleSelection::recordAllVehiclesPurchase(prefs());

@@ -1,12 +1,15 @@
 #include "game/vehicle/MeshDamage.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsQueries.h"
+
 #include <cmath>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
-#include "engine/core/Engine.h"
 
 namespace game {
 

@@ -1,8 +1,11 @@
 #include "game/vehicle/WayPointsCSharp.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsQueries.h"
+
 #include <string>
 
-#include "engine/core/Engine.h"
 
 namespace game {
 

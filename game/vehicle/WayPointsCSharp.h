@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsQueries.h"
 
 namespace game {
 

@@ -6,7 +6,9 @@
 
 #include "app/ScriptCommands.h"
 #include "app/ScriptRunner.h"
+#include "engine/audio/WavFile.h"
 #include "engine/core/Engine.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -54,6 +56,9 @@ TEST(ScriptRunner, ExitStatusAndTheLineNamed) {
         {"text Splash\n", 2, "script line 1: object 'Splash' shows no text"},
         {"load No Such Scene\n", 2, "script line 1: cannot load scene 'No Such Scene'"},
         {"ads close\n", 2, "script line 1: no ad is on screen"},
+        {"record save mix.wav\n", 2, "script line 1: no recording: record start first"},
+        {"record\n", 2, "script line 1: record takes start or save FILE"},
+        {"sounds now\n", 2, "script line 1: sounds takes nothing"},
         {"quit\nfly away\n", 0, ""},
     };
     for (const Case& c : cases) {
@@ -91,6 +96,23 @@ TEST(ScriptRunner, PrintsWhatEachCommandReads) {
               "Name=two words\n"
               "Missing absent\n"
               "load Splash sync\n");
+}
+
+// The game listened to: the voices playing (the chosen vehicle's engine waiting at the start), and
+// the mix of the frames run while recording, written as a WAV of exactly that long.
+TEST(ScriptRunner, SoundsAndTheRecordedMix) {
+    sd::test::TempDir dir;
+    const std::string wav = (dir.path() / "drive.wav").string();
+    const ScriptRun r = runScript("set Vehicle int 6\nset Level int 1\nload GamePlay\nframes 30\nsounds\nrecord start\n"
+                                  "advance 1.5\nrecord save " + wav + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("voice sounds/engine_heavy.wav volume ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" loop\n"), std::string::npos) << r.out;
+    sd::PcmClip mix;
+    std::string error;
+    ASSERT_TRUE(sd::readWav(wav, mix, error)) << error;
+    EXPECT_EQ(mix.rate, 44100);
+    EXPECT_EQ(mix.samples.size(), 66150u);
 }
 
 // advance runs whole frames of the frame time until the seconds have passed; commands before the

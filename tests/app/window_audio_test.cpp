@@ -10,8 +10,11 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/audio/WavFile.h"
 #include "engine/audio/window/MixerAudioDevice.h"
 #include "engine/core/Engine.h"
+#include "tests/support/MixMeasure.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -99,8 +102,25 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         device = sd::MixerAudioDevice::open(fs::path(SD_SOURCE_DIR) / "content", log);
         if (!device) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+        SDL_PauseAudio(1);  // the sound card stops asking: the test takes the mix itself, block by block
     }
     void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+
+    // The next `seconds` of the device's mix, as the sound card would take it, through a WAV file
+    // (written and read back as a player's recording would be), in mono.
+    sd::test::Samples record(double seconds) {
+        std::vector<Sint16> out(std::size_t(seconds * device->rate()) * std::size_t(device->channels()));
+        device->render(out.data(), int(out.size()) / device->channels(), device->channels());
+        for (std::size_t i = 0; i + 1 < out.size(); i += std::size_t(device->channels()))
+            EXPECT_EQ(out[i], out[i + 1]) << "the channels differ";
+        sd::test::TempDir dir("stuntdrive-mix");
+        EXPECT_TRUE(sd::writeWav(dir.path() / "mix.wav", out, device->rate(), device->channels()));
+        sd::PcmClip back;
+        std::string error;
+        EXPECT_TRUE(sd::readWav(dir.path() / "mix.wav", back, error)) << error;
+        EXPECT_EQ(back.rate, device->rate());
+        return back.samples;
+    }
     sd::Log log;
     std::unique_ptr<sd::MixerAudioDevice> device;
 };
@@ -109,44 +129,62 @@ protected:
 // resume button's click is asked for just before it does).
 TEST_F(MixerDeviceTest, OneShotsPlayAtOnceOrWhenThePauseLifts) {
     device->playOneShot({"sounds/crash.wav"}, 1, nullptr);
-    EXPECT_GE(Mix_Playing(-1), 1);
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    Mix_HaltChannel(-1);
+    EXPECT_GT(sd::test::peak(record(0.2)), 0.1f);
+    record(2.0);
+    EXPECT_TRUE(device->voices().empty()) << "the crash has ended";
     device->setPaused(true);
     EXPECT_TRUE(device->paused());
     device->playOneShot({"sounds/click.wav"}, 1, nullptr);
-    EXPECT_EQ(Mix_Paused(-1), 1) << "held while the pause is on";
+    EXPECT_EQ(sd::test::peak(record(0.2)), 0.0f) << "held while the pause is on";
+    ASSERT_EQ(device->voices().size(), 1u);
+    EXPECT_TRUE(device->voices()[0].paused);
     device->setPaused(false);
     EXPECT_FALSE(device->paused());
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    EXPECT_EQ(Mix_Playing(-1), 1) << "and heard once it lifts";
-    Mix_HaltChannel(-1);
+    EXPECT_GT(sd::test::peak(record(0.05)), 0.02f) << "and heard once it lifts";
 }
 
 // Behind a full-screen ad nothing is heard, whatever the game's own pause does meanwhile; a sound
 // asked for then is held until both have lifted.
 TEST_F(MixerDeviceTest, TheSuspensionHoldsEverySoundUntilItLifts) {
     device->setSuspended(true);
-    device->playOneShot({"sounds/click.wav"}, 1, nullptr);
-    EXPECT_EQ(Mix_Paused(-1), 1) << "heard behind the ad";
+    device->playOneShot({"sounds/crash.wav"}, 1, nullptr);
+    EXPECT_EQ(sd::test::peak(record(0.1)), 0.0f) << "heard behind the ad";
     device->setPaused(true);
     device->setPaused(false);
-    EXPECT_EQ(Mix_Paused(-1), 1) << "the game's resume let it be heard behind the ad";
+    EXPECT_EQ(sd::test::peak(record(0.1)), 0.0f) << "the game's resume let it be heard behind the ad";
+    ASSERT_EQ(device->voices().size(), 1u);
+    EXPECT_TRUE(device->voices()[0].paused);
     device->setSuspended(false);
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    Mix_HaltChannel(-1);
+    EXPECT_FALSE(device->voices()[0].paused);
+    EXPECT_GT(sd::test::peak(record(0.2)), 0.1f);
 }
 
-TEST_F(MixerDeviceTest, LoopsStartRetuneAndStop) {
-    const int voice = device->startLoop({"sounds/engine.wav"}, 0.5f, 1.0f);
-    EXPECT_GT(voice, 0);
+// The engine loop recorded from the window's mix: raised in pitch, its firing comes round that much
+// sooner; its volume scales its level; several loops sound at once.
+TEST_F(MixerDeviceTest, LoopsFollowTheirPitchAndVolumeInTheRecordedMix) {
+    const int voice = device->startLoop({"sounds/engine.wav"}, 1.0f, 1.0f);
+    ASSERT_GT(voice, 0);
     EXPECT_EQ(device->loopsPlaying(), 1);
-    device->setLoop(voice, 0.8f, 1.7f);
-    SDL_Delay(30);  // let the mixer run with the new pitch
+    record(0.05);
+    const sd::test::Samples normal = record(0.5);
+    const double firing = sd::test::period(normal, device->rate(), 0.008, 0.03);
+    EXPECT_NEAR(firing, 1 / 72.0, 0.0005) << "the standard engine fires 72 times a second";
+    device->setLoop(voice, 0.5f, 1.5f);
+    record(0.05);
+    const sd::test::Samples raised = record(0.5);
+    EXPECT_NEAR(sd::test::period(raised, device->rate(), 0.005, 0.02), firing / 1.5, 0.0004);
+    EXPECT_NEAR(sd::test::rms(raised) / sd::test::rms(normal), 0.5f, 0.05f);
+
+    const int squeal = device->startLoop({"sounds/tyre_squeal.wav"}, 0.7f, 1.0f);
+    EXPECT_EQ(device->loopsPlaying(), 2);
+    record(0.05);
+    EXPECT_GT(sd::test::rms(record(0.3)), sd::test::rms(raised) * 1.1f) << "the squeal adds to the engine";
     device->stopLoop(voice);
+    device->stopLoop(squeal);
     EXPECT_EQ(device->loopsPlaying(), 0);
     device->stopLoop(voice);  // twice is harmless
+    record(0.05);
+    EXPECT_EQ(sd::test::peak(record(0.1)), 0.0f);
 }
 
 TEST_F(MixerDeviceTest, BadClipsAreReportedOnceAndPlayNothing) {

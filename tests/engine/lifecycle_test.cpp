@@ -242,3 +242,95 @@ TEST_F(Lifecycle, StepsWalkObjectsInCreationOrderAfterSlotsAreReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Schedules one timed step in game time when it wakes; records it when it runs.
+class SequenceProbe : public sd::Behaviour {
+    SD_BEHAVIOUR(SequenceProbe)
+public:
+    void wake() override {
+        after(sd::Clock::Game, 0.01f, [this] { g_calls.push_back(object().name() + ".sequence"); });
+    }
+    void update() override { g_calls.push_back(object().name() + ".update"); }
+    void lateUpdate() override { g_calls.push_back(object().name() + ".late"); }
+    void onDestroy() override { g_calls.push_back(object().name() + ".destroy"); }
+};
+SD_REGISTER_BEHAVIOUR(SequenceProbe);
+
+// A component service that records its ticks, scene changes and end as "svcN.<step>".
+template <int N>
+class RecordingService : public sd::EngineService {
+public:
+    explicit RecordingService(sd::Engine&) {}
+    ~RecordingService() override { rec("end"); }
+    void tick(sd::Engine&) override { rec("tick"); }
+    void sceneChanged(sd::Engine&) override { rec("scene"); }
+
+private:
+    static void rec(const char* step) { g_calls.push_back("svc" + std::to_string(N) + "." + step); }
+};
+
+// Between update and late update a frame runs the due timed sequences, then the services' ticks in
+// the order the services were made (not in the order of some table of types).
+TEST_F(Lifecycle, SequencesThenServiceTicksRunBetweenUpdateAndLateUpdate) {
+    engine.service<RecordingService<3>>();
+    engine.service<RecordingService<1>>();
+    engine.service<RecordingService<4>>();
+    engine.service<RecordingService<0>>();
+    engine.service<RecordingService<2>>();
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Seq","objects":[{"name":"A","behaviours":[{"class":"SequenceProbe"}]}]})"));
+    take();
+
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"A.update", "A.sequence", "svc3.tick", "svc1.tick", "svc4.tick", "svc0.tick", "svc2.tick",
+                             "A.late"}));
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"A.update", "svc3.tick", "svc1.tick", "svc4.tick", "svc0.tick", "svc2.tick", "A.late"}))
+        << "the sequence ran once";
+
+    // A scene change tells the services after the old scene ended and before the new one wakes.
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Next","objects":[{"name":"B","behaviours":[{"class":"Probe"}]}]})"));
+    EXPECT_EQ(take(), (Calls{"A.destroy", "svc3.scene", "svc1.scene", "svc4.scene", "svc0.scene", "svc2.scene", "B.wake",
+                             "B.enable"}));
+
+    // The last made is taken down first: a service may still use those made before it.
+    engine.shutdown();
+    EXPECT_EQ(only(take(), "end"), (Calls{"svc2.end", "svc0.end", "svc4.end", "svc1.end", "svc3.end"}));
+}
+
+class TwinA : public sd::Behaviour {
+    SD_BEHAVIOUR(TwinA)
+};
+class TwinB : public sd::Behaviour {
+    SD_BEHAVIOUR(TwinB)
+};
+
+// Two classes under one name: scene data could not say which it means, so the engine does not start.
+TEST(Registry, TwoClassesUnderOneNameStopTheEngineAtStart) {
+    sd::Registry classes;
+    EXPECT_TRUE(classes.add<TwinA>("Twin"));
+    EXPECT_FALSE(classes.add<TwinB>("Twin"));
+    EXPECT_TRUE(classes.add<TwinB>("TwinB"));
+    EXPECT_EQ(classes.duplicates(), std::vector<std::string>{"Twin"});
+
+    sd::EngineOptions options;
+    options.registry = &classes;
+    sd::Engine engine(options);
+    EXPECT_FALSE(engine.start("Splash"));
+    const std::vector<std::string> lines = engine.log().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("behaviour class 'Twin' is registered twice"), std::string::npos) << lines.back();
+    EXPECT_EQ(engine.scenes().currentName(), "") << "no scene was loaded";
+
+    sd::Registry single;
+    EXPECT_TRUE(single.add<TwinA>("TwinA"));
+    options.registry = &single;
+    sd::Engine fine(options);
+    EXPECT_TRUE(fine.loadSceneText(R"({"scene":"One","objects":[{"name":"T","behaviours":[{"class":"TwinA"}]}]})"));
+    EXPECT_NE(fine.findBehaviour("TwinA"), nullptr) << "scene data reaches the engine's own registry";
+    EXPECT_FALSE(fine.loadSceneText(R"({"scene":"Two","objects":[{"name":"P","behaviours":[{"class":"Probe"}]}]})"))
+        << "a class of the program's registry is not in this one";
+}
+
+}  // namespace

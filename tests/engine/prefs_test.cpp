@@ -1,6 +1,7 @@
 // The save store through a real SQLite file in a temporary directory.
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -637,27 +638,7 @@ TEST(PrefsCommitFailure, StoreOpensOnTheFirstFrameItCanEvenWithoutWrites) {
 
 // ---- where the store lives ----
 
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
+using sd::test::EnvVar;
 
 TEST(PrefsLocation, DefaultDataDirFollowsTheEnvironment) {
     struct Case {
@@ -677,8 +658,12 @@ TEST(PrefsLocation, DefaultDataDirFollowsTheEnvironment) {
         EnvVar dataDir("STUNTDRIVE_DATA_DIR", c.dataDir);
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
         EnvVar home("HOME", c.home);
-        EXPECT_EQ(defaultDataDir("StuntDrive"), c.expected);
+        EXPECT_EQ(defaultDataDir("StuntDrive", "STUNTDRIVE_DATA_DIR"), c.expected);
     }
+    // The engine reads no variable of its own: an application that names none is not moved by one.
+    EnvVar dataDir("STUNTDRIVE_DATA_DIR", "/tmp/sd-test");
+    EnvVar xdg("XDG_DATA_HOME", "/xdg");
+    EXPECT_EQ(defaultDataDir("StuntDrive", ""), fs::path("/xdg/StuntDrive"));
 }
 
 }  // namespace

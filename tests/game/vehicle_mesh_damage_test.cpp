@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "game/vehicle/MeshDamage.h"
 
 namespace {
@@ -187,13 +188,13 @@ TEST(MeshDamage, TheColliderIsRebuiltFromTheDentedMesh) {
     auto* d = panel.add<game::MeshDamage>();
     e.frame(kFrame);
     sd::RaycastHit before;
-    ASSERT_TRUE(e.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, &before));
+    ASSERT_TRUE(e.physicsQueries().raycast({0, 0, 0}, {0, 0, 1}, 20, &before));
     EXPECT_NEAR(before.distance, 5, 1e-3);
 
     d->OnMeshForce(sd::Vec3(0, 0, 4.8f), 1);  // strike in front of the panel: its corners go back
     EXPECT_EQ(panel.collider()->mesh, panel.meshFilter()->mesh);
     sd::RaycastHit after;
-    ASSERT_TRUE(e.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, &after));
+    ASSERT_TRUE(e.physicsQueries().raycast({0, 0, 0}, {0, 0, 1}, 20, &after));
     EXPECT_GT(after.distance, 5.05f) << "the ray meets the dented shape at once";
 }
 

@@ -74,7 +74,7 @@ WindowPresenter::~WindowPresenter() {
                       double(options_.screenshotAfter));
         const std::string line = "screenshot " + options_.screenshotFile + when;
         engine_.log().error(line);
-        std::fprintf(stderr, "stuntdrive: %s\n", line.c_str());
+        std::fprintf(stderr, "%s: %s\n", engine_.options().app.name.c_str(), line.c_str());
     }
     // GL objects go before their context, the context before the window.
     inspector_.reset();
@@ -110,7 +110,7 @@ bool WindowPresenter::open(std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::clamp(options_.width, 160, 16384), h = std::clamp(options_.height, 120, 16384);
-    window_ = SDL_CreateWindow("Stunt Drive", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ = SDL_CreateWindow(engine_.options().app.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
