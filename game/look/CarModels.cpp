@@ -61,16 +61,34 @@ void doorRoundel(CarBuilder& car, const Vec2& at, float radius, const sd::Colour
     }
 }
 
+// An open load bed behind a cab: side walls and a tailgate standing on the shell, whose top is the
+// bed's floor, and a dark liner on the floor.
+struct LoadBed {
+    float floor, top;    // heights of the floor and of the walls' top
+    float front, tail;   // Z of the cab's back and of the tail
+    float halfWidth;     // of the body at the bed
+    float tailgateFoot;  // where the tailgate reaches down to
+};
+
+void loadBed(CarBuilder& car, const LoadBed& b) {
+    MeshPart& bed = car.kit().part(MaterialSlot::Paint);
+    const float wallHalf = (b.top - b.floor) * 0.5f, length = (b.front - b.tail) * 0.5f;
+    for (float s : {-1.0f, 1.0f})
+        roundedBox(bed, Vec3(s * (b.halfWidth - 0.065f), b.floor + wallHalf, b.tail + length),
+                   Vec3(0.07f, wallHalf, length), 0.03f);
+    roundedBox(bed, Vec3(0, (b.tailgateFoot + b.top) * 0.5f, b.tail + 0.01f),
+               Vec3(b.halfWidth - 0.01f, (b.top - b.tailgateFoot) * 0.5f, 0.045f), 0.03f);
+    car.addSurface(bed);
+    car.rect(car.kit().part(MaterialSlot::Trim), View::Top, Vec2(-(b.halfWidth - 0.15f), b.tail + 0.09f),
+             Vec2(b.halfWidth - 0.15f, b.front - 0.05f), kBase, 3, 3);
+}
+
 // --- the hatchback: short and tall, an upright tailgate, a white roof -----------------------------
 constexpr WheelLayout kHatchbackWheels{1.25f, -1.2f, 0.78f, 0.36f, 0.24f, 0.15f, 0.05f, 0.04f};
 
 SlottedMesh hatchback(const Vec3& size) {
     CarBuilder car("hatchback", kHatchbackWheels);
-    LoftStyle style;
-    style.roofRadius = 0.09f;
-    style.noseRadius = 0.16f;
-    style.tailRadius = 0.10f;
-    style.endDrop = 0.45f;
+    const LoftStyle style{.roofRadius = 0.09f, .noseRadius = 0.16f, .tailRadius = 0.10f, .endDrop = 0.45f};
     car.body(
         {// z, bottom, half, waist, shoulder, belt, glass, roof, roofHalf, crown
          {-1.90f, 0.16f, 0.83f, 0.50f, 0.80f, 0.80f, 0.71f, 1.13f, 0.56f, 0.03f},
@@ -80,14 +98,8 @@ SlottedMesh hatchback(const Vec3& size) {
          {1.10f, 0.00f, 0.86f, 0.45f, 0.83f, 0.73f, 0.72f, 0.73f, 0.60f, 0.04f},
          {1.90f, 0.14f, 0.80f, 0.40f, 0.76f, 0.60f, 0.55f, 0.60f, 0.45f, 0.05f}},
         style);
-    Glasshouse g;
-    g.screenBase = 1.10f;
-    g.screenTop = 0.38f;
-    g.rearTop = -1.62f;
-    g.rearBase = -1.90f;
-    g.bPillar = -0.45f;
-    g.rearPillar = 0.30f;
-    car.glasshouse(g);
+    car.glasshouse({.screenBase = 1.10f, .screenTop = 0.38f, .rearTop = -1.62f, .rearBase = -1.90f,
+                    .rearPillar = 0.30f, .bPillar = -0.45f});
     car.mirrors(0.98f);
 
     MeshKit& kit = car.kit();
@@ -122,14 +134,8 @@ constexpr WheelLayout kCoupeWheels{1.45f, -1.35f, 0.85f, 0.35f, 0.26f, 0.11f, 0.
 
 SlottedMesh coupe(const Vec3& size) {
     CarBuilder car("coupe", kCoupeWheels);
-    LoftStyle style;
-    style.roofRadius = 0.07f;
-    style.shoulderRadius = 0.06f;
-    style.lowerRadius = 0.06f;
-    style.tuck = 0.04f;
-    style.noseRadius = 0.18f;
-    style.tailRadius = 0.12f;
-    style.endDrop = 0.5f;
+    const LoftStyle style{.roofRadius = 0.07f, .shoulderRadius = 0.06f, .lowerRadius = 0.06f, .tuck = 0.04f,
+                          .noseRadius = 0.18f, .tailRadius = 0.12f, .endDrop = 0.5f};
     car.body({{-2.17f, 0.14f, 0.88f, 0.55f, 0.84f, 0.80f, 0.70f, 0.80f, 0.55f, 0.03f},
               {-2.00f, 0.10f, 0.91f, 0.52f, 0.86f, 0.77f, 0.72f, 0.77f, 0.56f, 0.03f},
               {-1.55f, 0.04f, 0.93f, 0.50f, 0.88f, 0.76f, 0.74f, 0.78f, 0.58f, 0.04f},
@@ -139,14 +145,8 @@ SlottedMesh coupe(const Vec3& size) {
               {1.35f, 0.00f, 0.92f, 0.50f, 0.86f, 0.66f, 0.66f, 0.66f, 0.50f, 0.03f},
               {2.17f, 0.10f, 0.84f, 0.45f, 0.78f, 0.48f, 0.50f, 0.48f, 0.40f, 0.05f}},
              style);
-    Glasshouse g;
-    g.screenBase = 1.35f;
-    g.screenTop = 0.45f;
-    g.rearTop = -0.65f;
-    g.rearBase = -1.55f;
-    g.pillar = 0.06f;
-    g.rearPillar = 0.16f;
-    car.glasshouse(g);
+    car.glasshouse({.screenBase = 1.35f, .screenTop = 0.45f, .rearTop = -0.65f, .rearBase = -1.55f, .pillar = 0.06f,
+                    .rearPillar = 0.16f});
     car.mirrors(1.08f);
 
     MeshKit& kit = car.kit();
@@ -183,14 +183,8 @@ constexpr WheelLayout kPickupWheels{1.70f, -1.60f, 0.90f, 0.45f, 0.30f, 0.25f, 0
 
 SlottedMesh pickuptruck(const Vec3& size) {
     CarBuilder car("pickuptruck", kPickupWheels);
-    LoftStyle style;
-    style.roofRadius = 0.06f;
-    style.shoulderRadius = 0.04f;
-    style.lowerRadius = 0.06f;
-    style.tuck = 0.02f;
-    style.noseRadius = 0.12f;
-    style.tailRadius = 0.05f;
-    style.endDrop = 0.3f;
+    const LoftStyle style{.roofRadius = 0.06f, .shoulderRadius = 0.04f, .lowerRadius = 0.06f, .tuck = 0.02f,
+                          .noseRadius = 0.12f, .tailRadius = 0.05f, .endDrop = 0.3f};
     car.body({{-2.50f, 0.22f, 0.99f, 0.50f, 0.97f, 0.80f, 0.90f, 0.80f, 0.80f, 0.01f},
               {-0.62f, 0.03f, 1.00f, 0.50f, 0.98f, 0.80f, 0.90f, 0.80f, 0.80f, 0.01f},
               {-0.60f, 0.03f, 1.00f, 0.50f, 0.98f, 1.05f, 0.88f, 1.05f, 0.80f, 0.02f},
@@ -199,23 +193,13 @@ SlottedMesh pickuptruck(const Vec3& size) {
               {1.05f, 0.00f, 1.00f, 0.50f, 0.98f, 1.05f, 0.88f, 1.05f, 0.80f, 0.03f},
               {2.48f, 0.22f, 0.96f, 0.45f, 0.93f, 0.96f, 0.85f, 0.96f, 0.72f, 0.04f}},
              style);
-    Glasshouse g;
-    g.screenBase = 1.05f;
-    g.screenTop = 0.50f;
-    g.rearTop = -0.58f;
-    g.rearBase = -0.60f;
-    g.pillar = 0.08f;
-    g.rearPillar = 0.12f;
-    car.glasshouse(g);
+    car.glasshouse({.screenBase = 1.05f, .screenTop = 0.50f, .rearTop = -0.58f, .rearBase = -0.60f, .pillar = 0.08f,
+                    .rearPillar = 0.12f});
     car.mirrors(0.92f, 0.04f);
 
     MeshKit& kit = car.kit();
-    // The load bed: side walls and a tailgate on the shell, a dark liner on its floor.
-    MeshPart& bed = kit.part(MaterialSlot::Paint);
-    for (float s : {-1.0f, 1.0f}) roundedBox(bed, Vec3(s * 0.935f, 0.94f, -1.56f), Vec3(0.07f, 0.14f, 0.95f), 0.03f);
-    roundedBox(bed, Vec3(0, 0.66f, -2.50f), Vec3(0.99f, 0.42f, 0.05f), 0.03f);
-    car.addSurface(bed);
-    car.rect(kit.part(MaterialSlot::Trim), View::Top, Vec2(-0.85f, -2.42f), Vec2(0.85f, -0.66f), kBase, 3, 3);
+    loadBed(car, {.floor = 0.80f, .top = 1.08f, .front = -0.61f, .tail = -2.51f, .halfWidth = 1.0f,
+                  .tailgateFoot = 0.24f});
 
     MeshPart& chrome = kit.part(MaterialSlot::Chrome);
     car.bumper(chrome, true, 0.40f, 0.20f, 0.07f, 0.25f);
@@ -246,12 +230,8 @@ constexpr WheelLayout kRallyWheels{1.30f, -1.25f, 0.80f, 0.37f, 0.24f, 0.18f, 0.
 
 SlottedMesh rallycar(const Vec3& size) {
     CarBuilder car("rallycar", kRallyWheels);
-    LoftStyle style;
-    style.roofRadius = 0.08f;
-    style.lowerRadius = 0.06f;
-    style.noseRadius = 0.15f;
-    style.tailRadius = 0.12f;
-    style.endDrop = 0.45f;
+    const LoftStyle style{.roofRadius = 0.08f, .lowerRadius = 0.06f, .noseRadius = 0.15f, .tailRadius = 0.12f,
+                          .endDrop = 0.45f};
     car.body({{-2.02f, 0.16f, 0.84f, 0.50f, 0.80f, 0.78f, 0.72f, 0.78f, 0.60f, 0.03f},
               {-1.60f, 0.06f, 0.87f, 0.45f, 0.84f, 0.80f, 0.74f, 0.82f, 0.62f, 0.04f},
               {-1.05f, 0.02f, 0.87f, 0.45f, 0.84f, 0.78f, 0.73f, 1.26f, 0.62f, 0.05f},
@@ -259,14 +239,8 @@ SlottedMesh rallycar(const Vec3& size) {
               {1.10f, 0.00f, 0.87f, 0.45f, 0.84f, 0.73f, 0.72f, 0.73f, 0.62f, 0.04f},
               {2.02f, 0.14f, 0.82f, 0.42f, 0.78f, 0.60f, 0.55f, 0.60f, 0.45f, 0.05f}},
              style);
-    Glasshouse g;
-    g.screenBase = 1.10f;
-    g.screenTop = 0.35f;
-    g.rearTop = -1.05f;
-    g.rearBase = -1.60f;
-    g.bPillar = -0.35f;
-    g.rearPillar = 0.12f;
-    car.glasshouse(g);
+    car.glasshouse({.screenBase = 1.10f, .screenTop = 0.35f, .rearTop = -1.05f, .rearBase = -1.60f,
+                    .rearPillar = 0.12f, .bPillar = -0.35f});
     car.mirrors(1.0f);
 
     MeshKit& kit = car.kit();
@@ -322,12 +296,8 @@ constexpr WheelLayout kMuscleWheels{1.55f, -1.45f, 0.88f, 0.38f, 0.30f, 0.13f, 0
 
 SlottedMesh musclecar(const Vec3& size) {
     CarBuilder car("musclecar", kMuscleWheels);
-    LoftStyle style;
-    style.roofRadius = 0.06f;
-    style.lowerRadius = 0.06f;
-    style.noseRadius = 0.10f;
-    style.tailRadius = 0.08f;
-    style.endDrop = 0.4f;
+    const LoftStyle style{.roofRadius = 0.06f, .lowerRadius = 0.06f, .noseRadius = 0.10f, .tailRadius = 0.08f,
+                          .endDrop = 0.4f};
     car.body({{-2.40f, 0.18f, 0.92f, 0.50f, 0.90f, 0.82f, 0.82f, 0.82f, 0.70f, 0.03f},
               {-1.75f, 0.06f, 0.96f, 0.50f, 0.93f, 0.80f, 0.80f, 0.83f, 0.64f, 0.03f},
               {-0.95f, 0.00f, 0.96f, 0.50f, 0.92f, 0.77f, 0.74f, 1.18f, 0.60f, 0.04f},
@@ -335,13 +305,8 @@ SlottedMesh musclecar(const Vec3& size) {
               {0.55f, 0.00f, 0.96f, 0.50f, 0.92f, 0.73f, 0.72f, 0.73f, 0.66f, 0.03f},
               {2.40f, 0.14f, 0.92f, 0.45f, 0.88f, 0.66f, 0.80f, 0.66f, 0.70f, 0.03f}},
              style);
-    Glasshouse g;
-    g.screenBase = 0.55f;
-    g.screenTop = -0.15f;
-    g.rearTop = -0.95f;
-    g.rearBase = -1.75f;
-    g.rearPillar = 0.12f;
-    car.glasshouse(g);
+    car.glasshouse(
+        {.screenBase = 0.55f, .screenTop = -0.15f, .rearTop = -0.95f, .rearBase = -1.75f, .rearPillar = 0.12f});
     car.mirrors(0.45f);
 
     MeshKit& kit = car.kit();
@@ -387,13 +352,8 @@ constexpr WheelLayout kMonsterWheels{1.50f, -1.45f, 1.05f, 0.62f, 0.56f, 0.53f, 
 
 SlottedMesh monstertruck(const Vec3& size) {
     CarBuilder car("monstertruck", kMonsterWheels);
-    LoftStyle style;
-    style.roofRadius = 0.07f;
-    style.lowerRadius = 0.06f;
-    style.tuck = 0.02f;
-    style.noseRadius = 0.12f;
-    style.tailRadius = 0.06f;
-    style.endDrop = 0.3f;
+    const LoftStyle style{.roofRadius = 0.07f, .lowerRadius = 0.06f, .tuck = 0.02f, .noseRadius = 0.12f,
+                          .tailRadius = 0.06f, .endDrop = 0.3f};
     car.body({{-2.28f, 0.86f, 0.98f, 0.50f, 0.96f, 1.30f, 0.86f, 1.30f, 0.76f, 0.01f},
               {-0.52f, 0.80f, 1.00f, 0.50f, 0.98f, 1.30f, 0.86f, 1.30f, 0.76f, 0.01f},
               {-0.50f, 0.80f, 1.00f, 0.50f, 0.98f, 1.55f, 0.86f, 1.55f, 0.78f, 0.02f},
@@ -402,25 +362,16 @@ SlottedMesh monstertruck(const Vec3& size) {
               {0.78f, 0.80f, 1.00f, 0.50f, 0.98f, 1.53f, 0.86f, 1.53f, 0.78f, 0.03f},
               {2.28f, 0.86f, 0.96f, 0.45f, 0.92f, 1.42f, 0.82f, 1.42f, 0.70f, 0.04f}},
              style);
-    Glasshouse g;
-    g.screenBase = 0.78f;
-    g.screenTop = 0.30f;
-    g.rearTop = -0.48f;
-    g.rearBase = -0.50f;
-    g.pillar = 0.08f;
-    g.rearPillar = 0.12f;
-    car.glasshouse(g);
+    car.glasshouse({.screenBase = 0.78f, .screenTop = 0.30f, .rearTop = -0.48f, .rearBase = -0.50f, .pillar = 0.08f,
+                    .rearPillar = 0.12f});
     car.mirrors(0.68f, 0.04f);
 
     MeshKit& kit = car.kit();
     const WheelLayout& w = car.wheels();
     const float hub = car.wheelCentreY();
-    // Bed walls and tailgate, a dark bed floor.
-    MeshPart& bed = kit.part(MaterialSlot::Paint);
-    for (float s : {-1.0f, 1.0f}) roundedBox(bed, Vec3(s * 0.93f, 1.44f, -1.40f), Vec3(0.07f, 0.14f, 0.88f), 0.03f);
-    roundedBox(bed, Vec3(0, 1.24f, -2.27f), Vec3(0.98f, 0.34f, 0.04f), 0.03f);
-    car.addSurface(bed);
-    car.rect(kit.part(MaterialSlot::Trim), View::Top, Vec2(-0.84f, -2.20f), Vec2(0.84f, -0.56f), kBase, 3, 3);
+    loadBed(
+        car,
+        {.floor = 1.30f, .top = 1.58f, .front = -0.52f, .tail = -2.28f, .halfWidth = 0.995f, .tailgateFoot = 0.90f});
 
     // Chassis: rails, axles with their differentials, shock absorbers.
     MeshPart& rails = kit.part(MaterialSlot::Trim, MeshPart::Shading::Flat);
@@ -495,69 +446,6 @@ SlottedMesh monstertruck(const Vec3& size) {
     return car.finish(size);
 }
 
-// --- wheels -----------------------------------------------------------------------------------------
-WheelStyle hatchbackWheel() {
-    WheelStyle w;
-    w.rim = 0.60f;
-    w.spokes = 6;
-    w.spokeWidth = 0.30f;
-    return w;
-}
-
-WheelStyle coupeWheel() {
-    WheelStyle w;
-    w.rim = 0.74f;
-    w.spokes = 10;
-    w.spokeWidth = 0.12f;
-    w.dish = 0.06f;
-    return w;
-}
-
-WheelStyle pickupWheel() {
-    WheelStyle w;
-    w.rim = 0.58f;
-    w.spokes = 6;
-    w.spokeWidth = 0.32f;
-    w.paintedRim = false;
-    return w;
-}
-
-WheelStyle rallyWheel() {
-    WheelStyle w;
-    w.rim = 0.62f;
-    w.spokes = 6;
-    w.spokeWidth = 0.22f;
-    w.treadRows = 16;
-    w.treadDepth = 0.05f;
-    w.blockShare = 0.55f;
-    w.lugs = true;
-    return w;
-}
-
-WheelStyle muscleWheel() {
-    WheelStyle w;
-    w.rim = 0.64f;
-    w.spokes = 5;
-    w.spokeWidth = 0.30f;
-    w.paintedRim = false;
-    w.dish = 0.14f;
-    return w;
-}
-
-WheelStyle monsterWheel() {
-    WheelStyle w;
-    w.rim = 0.46f;
-    w.spokes = 8;
-    w.spokeWidth = 0.16f;
-    w.treadRows = 14;
-    w.treadDepth = 0.08f;
-    w.blockShare = 0.5f;
-    w.lugs = true;
-    w.beadlock = true;
-    w.hub = 0.3f;
-    return w;
-}
-
 struct Model {
     const char* shape;
     SlottedMesh (*build)(const Vec3& size);
@@ -568,14 +456,36 @@ const Model kBodies[] = {
     {"rallycar", &rallycar},   {"musclecar", &musclecar}, {"monstertruck", &monstertruck},
 };
 
+// Each body's wheels: a steel-look six-spoke, a fine ten-spoke on low tyres, a chrome six-spoke, a white
+// rally six-spoke on gravel blocks, a chrome five-spoke, a beadlocked eight-spoke on lugs.
 struct WheelModel {
     const char* shape;
-    WheelStyle (*style)();
+    WheelStyle style;
 };
 
 const WheelModel kWheels[] = {
-    {"hatchback-wheel", &hatchbackWheel}, {"coupe-wheel", &coupeWheel},      {"pickuptruck-wheel", &pickupWheel},
-    {"rallycar-wheel", &rallyWheel},      {"musclecar-wheel", &muscleWheel}, {"monstertruck-wheel", &monsterWheel},
+    {"hatchback-wheel", {.rim = 0.60f, .spokes = 6, .spokeWidth = 0.30f}},
+    {"coupe-wheel", {.rim = 0.74f, .spokes = 10, .spokeWidth = 0.12f, .dish = 0.06f}},
+    {"pickuptruck-wheel", {.rim = 0.58f, .spokes = 6, .spokeWidth = 0.32f, .paintedRim = false}},
+    {"rallycar-wheel",
+     {.rim = 0.62f,
+      .spokes = 6,
+      .spokeWidth = 0.22f,
+      .lugs = true,
+      .treadRows = 16,
+      .treadDepth = 0.05f,
+      .blockShare = 0.55f}},
+    {"musclecar-wheel", {.rim = 0.64f, .spokes = 5, .spokeWidth = 0.30f, .dish = 0.14f, .paintedRim = false}},
+    {"monstertruck-wheel",
+     {.rim = 0.46f,
+      .spokes = 8,
+      .spokeWidth = 0.16f,
+      .lugs = true,
+      .treadRows = 14,
+      .treadDepth = 0.08f,
+      .blockShare = 0.5f,
+      .beadlock = true,
+      .hub = 0.3f}},
 };
 
 }  // namespace
@@ -613,7 +523,7 @@ SlottedMesh carModel(std::string_view shape, const Vec3& size) {
         for (const Model& m : kBodies)
             if (shape == m.shape) model = m.build(size);
         for (const WheelModel& w : kWheels)
-            if (shape == w.shape) model = buildWheel(w.shape, w.style(), size.x, size.y);
+            if (shape == w.shape) model = buildWheel(w.shape, w.style, size.x, size.y);
         it = cache.emplace(key, std::move(model)).first;
     }
     SlottedMesh copy = it->second;
