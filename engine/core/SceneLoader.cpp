@@ -477,10 +477,12 @@ private:
             f.field("vertices", m.vertices);
             f.field("normals", m.normals);
             f.field("colours", m.colours);
+            f.field("uvs", m.uvs);
             f.field("indices", indices);
         });
         if (!m.shape.empty()) {
-            if (j.contains("vertices") || j.contains("indices") || j.contains("normals") || j.contains("colours"))
+            if (j.contains("vertices") || j.contains("indices") || j.contains("normals") || j.contains("colours") ||
+                j.contains("uvs"))
                 fail(d.file, o.label, "mesh", "a mesh is either a \"shape\" or inline \"vertices\" and \"indices\"");
             if (!makeMeshByShape(m.shape, m.size)) fail(d.file, o.label, "mesh.shape", "unknown shape \"" + m.shape + "\"");
         } else {
@@ -494,6 +496,8 @@ private:
                 fail(d.file, o.label, "mesh.normals", "needs one normal per vertex");
             if (!m.colours.empty() && m.colours.size() != m.vertices.size())
                 fail(d.file, o.label, "mesh.colours", "needs one colour per vertex");
+            if (!m.uvs.empty() && m.uvs.size() != m.vertices.size())
+                fail(d.file, o.label, "mesh.uvs", "needs one texture coordinate per vertex");
             m.indices.assign(indices.begin(), indices.end());
         }
         o.mesh = std::move(m);

@@ -30,6 +30,9 @@ public:
     // a vertex colour's alpha says how much it is tinted (1 = fully, 0 = drawn as it is: glass,
     // tyres and lamps of a car keep their own colour whatever the body paint).
     std::vector<Colour> colours;
+    // Optional, per vertex: texture coordinates for the renderer's material (in texture repeats; a
+    // material's tiling scales them further).
+    std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;   // triangles
 
     // Both bump version(): call them after editing the vertices.
@@ -57,12 +60,15 @@ struct MeshFilter {
 // so this header needs no Fields.h): scene files, copies of objects and the inspector all go through it.
 struct MeshRenderer {
     Colour colour{0.8f, 0.8f, 0.8f, 1};
+    // The surface's material by name ("asphalt", "grass"...); empty: the plain colour above.
+    std::string material;
     bool enabled = true;
     bool castShadows = true;
 
     template <class F>
     void describe(F& f) {
         f.field("colour", colour);
+        f.field("material", material);
         f.field("enabled", enabled);
         f.field("castShadows", castShadows);
     }

@@ -265,6 +265,9 @@ TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
          "mesh.shape", "unknown shape"},
         {"mesh index outside", badScene(R"({ "id": "a", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 3] } })"),
          "bad.json", "a", "mesh.indices[2]", "outside"},
+        {"mesh texture coordinates short of the vertices",
+         badScene(R"({ "id": "a", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0],[1,0]], "indices": [0, 1, 2] } })"),
+         "bad.json", "a", "mesh.uvs", "one texture coordinate per vertex"},
         {"include not found", badScene("", R"("include": ["prefabs/nothere.json"],)"), "bad.json", "", "include[0]",
          "not found"},
         {"include leaving scenes", badScene("", R"("include": ["../secret.json"],)"), "bad.json", "", "include[0]", "\"..\""},
@@ -335,7 +338,8 @@ const char* kFullScene = R"({ "scene": "Everything", "objects": [
       { "target": "#root", "class": "LoaderProbe", "method": "SetOn" } ] } },
   { "id": "cam", "name": "Cam", "camera": { "fieldOfView": 50, "layerCullDistances": [0, 0, 0, 150] },
     "light": { "intensity": 0.8 } },
-  { "id": "tri", "name": "Tri", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2] } }
+  { "id": "tri", "name": "Tri", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0],[2,0],[0,3]],
+    "indices": [0, 1, 2] }, "renderer": { "material": "asphalt" } }
 ] })";
 
 TEST_F(SceneLoaderTest, EveryComponentAndFieldKindIsBuiltFromData) {
@@ -393,6 +397,9 @@ TEST_F(SceneLoaderTest, EveryComponentAndFieldKindIsBuiltFromData) {
     SceneObject* tri = engine_->findByName("Tri");
     EXPECT_EQ(tri->meshFilter()->mesh->indices.size(), 3u);
     EXPECT_EQ(tri->meshFilter()->mesh->normals.size(), 3u);
+    ASSERT_EQ(tri->meshFilter()->mesh->uvs.size(), 3u);
+    EXPECT_FLOAT_EQ(tri->meshFilter()->mesh->uvs[2].y, 3);
+    EXPECT_EQ(tri->meshRenderer()->material, "asphalt");
 
     // The binding calls the right behaviour with its argument.
     EXPECT_TRUE(invokeBinding(*engine_, click));
