@@ -5,6 +5,9 @@
 
 #include "app/GameIdentity.h"
 #include "app/PendingNotifications.h"
+#include "components/common/MessageToasts.h"
+#include "components/settings/PlayerSettings.h"
+#include "engine/platform/UserDirs.h"
 #include "engine/ui/UiNavigation.h"
 #include "app/ScriptRunner.h"
 #include "components/ads/AdMediation.h"
@@ -18,14 +21,47 @@ namespace sd::app {
 std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     EngineOptions eo;
     eo.app = gameIdentity();
-    eo.contentDir = options.contentDir;
+    eo.contentDir = contentDir(options);
     if (!storeInMemory)
         eo.dataDir = options.dataDir.empty() ? defaultDataDir(eo.app.name, eo.app.dataDirVariable) : options.dataDir;
     eo.headless = options.headless;
     eo.echoLog = options.verbose;
     auto engine = std::make_unique<Engine>(eo);
+    engine->log().info("content: " + engine->contentDir().string());
     engine->service<UiKeyNavigator>();  // the arrow keys, Return and the gamepad work the interface
+    engine->service<comp::MessageToasts>();  // "Screenshot saved: ..." and the like
+    // The player's settings: beside a store in memory none are read or written.
+    engine->service<settings::PlayerSettings>().open(storeInMemory ? std::filesystem::path() : settingsDir(options));
+    const std::filesystem::path pictures = picturesDir();
+    engine->platform().setScreenshotDir(pictures.empty() ? eo.dataDir : pictures / "stuntdrive");
     return engine;
+}
+
+WindowOptions windowOptions(const Options& options, const Engine& engine) {
+    WindowOptions w = options.window;
+    const settings::DisplaySettings* d = nullptr;
+    if (auto* s = engine.findService<settings::PlayerSettings>()) d = &s->values().display;
+    if (!options.windowSizeGiven) {
+        if (!w.screenshotFile.empty()) {
+            // A screenshot run shows the design size, whatever the player's window: pictures compare.
+            w.width = int(kDesignWidth);
+            w.height = int(kDesignHeight);
+        } else {
+            w.width = d ? d->width : 0;  // 0: what fits the display
+            w.height = d ? d->height : 0;
+            w.fitDisplay = true;  // a remembered size from another screen may no longer fit this one
+            w.positioned = d && d->width > 0;
+            if (d) {
+                w.x = d->x;
+                w.y = d->y;
+            }
+        }
+    }
+    if (d && w.screenshotFile.empty()) {
+        w.fullscreen = w.fullscreen || d->fullscreen;
+        w.vsync = w.vsync && d->vsync;
+    }
+    return w;
 }
 
 int runWindowed(Engine& engine, Presenter& presenter) {
@@ -106,7 +142,7 @@ int runGame(const Options& options, const PresenterFactory& makePresenter) {
     if (options.notifications) return printPendingNotifications(*engine, std::cout);
     std::unique_ptr<Presenter> presenter;
     if (!options.headless && makePresenter) {
-        presenter = makePresenter(*engine, options.window);
+        presenter = makePresenter(*engine, windowOptions(options, *engine));
         if (!presenter) std::fprintf(stderr, "stuntdrive: no display could be opened; running headless\n");
     }
     engine->platform().launchBrowser = presenter != nullptr;

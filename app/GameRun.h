@@ -18,6 +18,10 @@ using PresenterFactory = std::function<std::unique_ptr<Presenter>(Engine&, const
 // and gamepad control of the interface; `storeInMemory` keeps the save store off the disk.
 std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory = false);
 
+// The window the options and the player's settings ask for: the remembered size, place and mode,
+// unless the command line says otherwise (a screenshot run opens at the design size).
+WindowOptions windowOptions(const Options& options, const Engine& engine);
+
 // Runs the game as the options say; returns the process exit status. `makePresenter` opens a
 // window (null: headless only).
 int runGame(const Options& options, const PresenterFactory& makePresenter);

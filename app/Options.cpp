@@ -1,8 +1,14 @@
 #include "app/Options.h"
 
+#include "app/GameIdentity.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sd::app {
 
@@ -13,22 +19,78 @@ bool parseFloat(const std::string& s, float& out) {
 }
 }  // namespace
 
+#ifndef SD_VERSION
+#define SD_VERSION "0.0.0"
+#endif
+
+const char* versionText() { return "stuntdrive " SD_VERSION; }
+
+std::filesystem::path settingsDir(const Options& o) {
+    namespace fs = std::filesystem;
+    auto env = [](const char* name) -> const char* {
+        const char* v = std::getenv(name);
+        return v && *v ? v : nullptr;
+    };
+    const AppIdentity id = gameIdentity();
+    if (!o.configDir.empty()) return o.configDir;
+    if (const char* dir = env(kConfigDirVariable)) return dir;
+    if (!o.dataDir.empty()) return o.dataDir;
+    if (const char* dir = env(id.dataDirVariable.c_str())) return dir;
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
+    if (const char* xdg = env("XDG_CONFIG_HOME"); xdg && *xdg == '/') return fs::path(xdg) / id.name;
+    const char* home = env("HOME");
+    if (!home) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
+    }
+    return home ? fs::path(home) / ".config" / id.name : fs::path();
+}
+
+std::filesystem::path contentDir(const Options& o) {
+    namespace fs = std::filesystem;
+    const AppIdentity id = gameIdentity();
+    if (!o.contentDir.empty()) return o.contentDir;
+    if (const char* dir = std::getenv(id.contentDirVariable.c_str()); dir && *dir) return dir;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / id.name;
+        if (fs::is_regular_file(installed / "scenes" / "Splash.json", ec)) return installed;
+    }
+    return {};  // the engine's default: the source tree's content/
+}
+
 const char* usageText() {
-    return "usage: stuntdrive [options]\n"
+    return "Usage: stuntdrive [OPTION]...\n"
+           "Stunt Drive, a 3D stunt-driving game: ten levels of checkpoints and ramps against the clock,\n"
+           "six vehicles and a free-roam park, in a window (or headless, for tests and scripts).\n"
+           "\n"
            "  --headless              run without a window (tests, benchmarks, the autopilot demo)\n"
            "  --script FILE           run a game script (FILE '-' reads standard input); headless\n"
            "                          unless --screenshot is given\n"
            "  --frame-time S          seconds per headless frame (default 1/60)\n"
            "  --seconds S             length of a headless run without a script\n"
            "  --data-dir DIR          where the save store lives (default $XDG_DATA_HOME/stuntdrive)\n"
-           "  --content-dir DIR       game content (default the bundled content/)\n"
-           "  --window WxH            window size (default 800x480)\n"
+           "  --content-dir DIR       game content (default ../share/stuntdrive beside the\n"
+           "                          executable when installed, else the source tree's content/)\n"
+           "  --config-dir DIR        where settings.json lives (default beside the save store\n"
+           "                          when --data-dir is given, else $XDG_CONFIG_HOME/stuntdrive)\n"
+           "  --window WxH            window size (default the last one, or what fits the screen)\n"
            "  --fullscreen            desktop fullscreen\n"
            "  --no-vsync              do not wait for the display\n"
            "  --screenshot FILE.png   write what the window shows after --after S seconds, then exit\n"
            "  --after S               seconds before the screenshot (default 3)\n"
            "  --notifications         print the pending notifications with their due times and exit\n"
-           "  --verbose               echo the engine log to stderr\n";
+           "  --verbose               echo the engine log to stderr\n"
+           "  --version               print the version and exit\n"
+           "  --help                  print this help and exit\n"
+           "\n"
+           "Keys: arrows or WASD drive, Space brakes, R resets the car, Escape or P pauses; the\n"
+           "settings screen (main menu, pause menu) changes them. F11 or Alt+Return switches\n"
+           "fullscreen, F12 saves a screenshot in $XDG_PICTURES_DIR/stuntdrive, F1 opens the inspector.\n"
+           "\n"
+           "Environment: STUNTDRIVE_DATA_DIR, STUNTDRIVE_CONFIG_DIR and STUNTDRIVE_CONTENT_DIR stand\n"
+           "for --data-dir, --config-dir and --content-dir.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error, bool& help) {
@@ -49,6 +111,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--verbose") {
@@ -65,6 +129,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--content-dir") {
             if (!value()) return std::nullopt;
             o.contentDir = v;
+        } else if (a == "--config-dir") {
+            if (!value()) return std::nullopt;
+            o.configDir = v;
         } else if (a == "--script") {
             if (!value()) return std::nullopt;
             o.script = v;
@@ -90,6 +157,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.window.width = w;
             o.window.height = h;
+            o.windowSizeGiven = true;
         } else if (a == "--screenshot") {
             if (!value()) return std::nullopt;
             o.window.screenshotFile = v;

@@ -149,17 +149,36 @@ R active(ScriptContext& ctx, const ScriptLine& l) {
     return R::Ok;
 }
 
+// What the object shows: its text, else its button's label; false when it shows neither.
+bool shownText(const SceneObject& o, std::string& out) {
+    if (o.text()) out = o.text()->text;
+    else if (o.button()) out = o.button()->label;
+    else return false;
+    return true;
+}
+
 R text(ScriptContext& ctx, const ScriptLine& l) {
     const std::string name = l.rest(1);
     if (name.empty()) return ctx.bad("text takes an object name");
     SceneObject* o = objectNamed(ctx.engine(), name);
     if (!o) return ctx.bad("no object named '" + name + "'");
-    if (o->text())
-        ctx.print("\"" + o->text()->text + "\"");
-    else if (o->button())
-        ctx.print("\"" + o->button()->label + "\"");
-    else
-        return ctx.bad("object '" + name + "' shows no text");
+    std::string shown;
+    if (!shownText(*o, shown)) return ctx.bad("object '" + name + "' shows no text");
+    ctx.print("\"" + shown + "\"");
+    return R::Ok;
+}
+
+// expect text OBJECT "TEXT": the object's name, then the text as `text` prints it.
+R expectText(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string rest = l.rest(2);
+    const std::size_t open = rest.size() >= 2 && rest.back() == '"' ? rest.rfind(" \"", rest.size() - 2) : std::string::npos;
+    if (open == std::string::npos) return ctx.bad("expect text takes an object name and the text in double quotes");
+    const std::string name = rest.substr(0, open), want = rest.substr(open + 2, rest.size() - open - 3);
+    SceneObject* o = objectNamed(ctx.engine(), name);
+    if (!o) return ctx.bad("no object named '" + name + "'");
+    std::string shown;
+    if (!shownText(*o, shown)) return ctx.bad("object '" + name + "' shows no text");
+    if (shown != want) return ctx.failed("expected " + name + " to show \"" + want + "\", but it shows \"" + shown + "\"");
     return R::Ok;
 }
 
@@ -212,6 +231,7 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
     if (what == "field") {
         return expectField(ctx, l);
     }
+    if (what == "text") return expectText(ctx, l);
     if (what == "focus") {
         const std::string want = l.rest(2);
         if (want.empty()) return ctx.bad("expect focus takes an object name or none");
@@ -260,7 +280,7 @@ SD_SCRIPT_COMMAND(scene, "scene", "scene", scene);
 SD_SCRIPT_COMMAND(active, "active", "active OBJECT", active);
 SD_SCRIPT_COMMAND(text, "text", "text OBJECT", text);
 SD_SCRIPT_COMMAND(focus, "focus", "focus", focus);
-SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE | focus OBJECT", expect);
+SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE | focus OBJECT | text OBJECT \"TEXT\"", expect);
 SD_SCRIPT_COMMAND(journal, "journal", "journal", journal);
 SD_SCRIPT_COMMAND(log, "log", "log", log);
 SD_SCRIPT_COMMAND(quit, "quit", "quit", quit);

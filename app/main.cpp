@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         std::fputs(sd::app::usageText(), stdout);
         return 0;
     }
+    if (options && options->version) {
+        std::printf("%s\n", sd::app::versionText());
+        return 0;
+    }
     if (!options) {
         std::fprintf(stderr, "stuntdrive: %s\n%s", error.c_str(), sd::app::usageText());
         return 2;

@@ -59,6 +59,12 @@ void MixingAudioDevice::hold(bool on) {
     unlock();
 }
 
+void MixingAudioDevice::mixChanged() {
+    lock();
+    mixer_.setGroupGains(gain(MixGroup::Effects), gain(MixGroup::Engine));
+    unlock();
+}
+
 std::vector<VoiceState> MixingAudioDevice::voices() const {
     lock();
     auto v = mixer_.voices();

@@ -53,6 +53,7 @@ void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     device->setSuspended(suspended_);
     device->setPaused(audio_->paused());  // the game's pause holds on the new device too
+    device->takeMixFrom(*audio_);
     audio_ = std::move(device);
 }
 

@@ -9,8 +9,16 @@ namespace sd {
 class Engine;
 
 struct WindowOptions {
+    // The windowed size; 0 (either): the largest common size that fits the primary display's usable
+    // area (a first launch). With `fitDisplay` (a remembered size) never larger than the usable area
+    // of the window's display; without it a size asked for (--window) is taken as it is.
     int width = 800;
     int height = 480;
+    bool fitDisplay = false;
+    // Where the window was last time (desktop coordinates); used when it still lies on a display,
+    // else the window opens centred on the primary display.
+    bool positioned = false;
+    int x = 0, y = 0;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
     std::string screenshotFile;  // write a PNG of the window ...

@@ -2,6 +2,11 @@
 // The windowed runtime: an SDL2 window with an OpenGL 3.3 core context, the display-paced clock,
 // events into engine input, the scene and interface renderers, sound, screenshots and the F1
 // inspector.
+//
+// The desktop's keys: F11 and Alt+Return switch desktop fullscreen; F12 writes the frame as a PNG
+// to the platform's screenshot folder and tells the player its name; F1 the inspector. The window
+// follows the platform's display mode (engine/platform/Platform.h) as it changes, reports where it
+// is and how large, and tells the platform when it loses and gets back the keyboard focus.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -32,9 +37,14 @@ public:
     // Seconds the last present() spent drawing (before the swap), for the benchmark.
     double lastDrawSeconds() const { return lastDrawSeconds_; }
     const gl::SceneRenderer& sceneRenderer() const { return *scene_; }
+    SDL_Window* window() const { return window_; }
 
 private:
     void updateSize(Engine& engine);
+    bool fullscreen() const;
+    void reportPlacement();
+    void applyDisplayMode();
+    void takeScreenshot(Engine& engine);
 
     Engine& engine_;
     WindowOptions options_;
@@ -50,6 +60,9 @@ private:
     double lastDrawSeconds_ = 0;
     double refreshSeconds_ = 1.0 / 60;
     bool vsyncOn_ = false;
+    bool vsyncWanted_ = true;
+    unsigned appliedRevision_ = 0;
+    bool screenshotAsked_ = false;
     bool screenshotDone_ = false;
     bool closeRequested_ = false;
 };
