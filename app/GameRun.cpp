@@ -9,6 +9,7 @@
 #include "components/settings/PlayerSettings.h"
 #include "engine/platform/UserDirs.h"
 #include "engine/ui/UiNavigation.h"
+#include "app/ReplayRun.h"
 #include "app/ScriptRunner.h"
 #include "components/ads/AdMediation.h"
 #include "components/vehicle/AutopilotSwitch.h"
@@ -168,6 +169,9 @@ int runGame(const Options& options, const PresenterFactory& makePresenter, const
         reading.readOnlySave = true;
         std::unique_ptr<Engine> engine = makeEngine(reading);
         return printPendingNotifications(*engine, std::cout);
+    }
+    if (!options.replay.empty()) {
+        return runReplay(options, makePresenter);
     }
     const bool demo = options.script.empty() && (options.headless || !makePresenter);
     // Held until the engine (and its store) is gone: declared first, released last.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "components/replay/ReplayPlayback.h"
+#include "components/replay/ReplayStore.h"
 #include "components/vehicle/VehicleController.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -115,6 +117,10 @@ void HudCameraScript::LStart() {
             log().warn("level " + std::to_string(levelpref) + " has no spawn point: the vehicle stays where it is");
         }
     }
+    if (auto* controller = car ? car->get<sd::vehicle::VehicleController>() : nullptr) {
+        if (replaying()) controller->setInputSource(services().get<sd::replay::ReplayPlayback>().source());
+        recorder_.begin(*controller, levelpref, vehicle + 1, time().fixedDeltaTime());
+    }
     setText(timeRemaning, setUpTimerText(mytime));
     if (const LevelInfo* level = currentLevel()) mytime = level->levelTime;
     setVehicleControl(true);
@@ -126,6 +132,7 @@ const LevelInfo* HudCameraScript::currentLevel() const {
 }
 
 void HudCameraScript::update() {
+    recorder_.frame(time().deltaTime());
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
     // A run already paused, or ending at the finish, stays as it is.
     if (focus_.justLost(platform()) && !isPause && !finishReached_ && time().timeScale() > 0) pauseFunction();
@@ -143,7 +150,29 @@ void HudCameraScript::TimeCalcultion() {
     setText(timeRemaning, timerText(finishReached_ && !(mytime >= 0) ? 0.0f : mytime));
 }
 
-void HudCameraScript::finishReached() { finishReached_ = true; }
+void HudCameraScript::finishReached() {
+    if (sd::Transform* t = target.get()) recorder_.finish(t->position());
+    finishReached_ = true;
+}
+
+void HudCameraScript::checkpointPassed() { recorder_.checkpoint(); }
+
+bool HudCameraScript::replaying() const {
+    const auto* playback = services().find<sd::replay::ReplayPlayback>();
+    return playback && playback->active();
+}
+
+bool HudCameraScript::endRun(const char* outcome, int timeLeft) {
+    recorder_.end(outcome, timeLeft, gscore);
+    if (replaying()) {
+        services().get<sd::replay::ReplayPlayback>().result = recorder_.take();
+        return false;
+    }
+    if (recorder_.recording()) services().get<sd::replay::ReplayStore>().keep(recorder_.take());
+    return true;
+}
+
+void HudCameraScript::onDestroy() { recorder_.stop(); }
 
 void HudCameraScript::playClickSound() {
     if (sd::AudioSource* a = object().audio()) a->playOneShot(click);
@@ -235,8 +264,10 @@ void HudCameraScript::loadResults() {
 }
 
 void HudCameraScript::LevelComplete() {
+    const int left = std::max(0, towardZero(mytime));  // the finish was reached in time
+    if (!endRun(outcome::LevelComplete, left)) return;
     prefs().setInt(keys::Earning, 150);
-    prefs().setInt(keys::Time, std::max(0, towardZero(mytime)));  // the finish was reached in time
+    prefs().setInt(keys::Time, left);
     show(controls, false);
     prefs().setString(keys::GameOver, outcome::LevelComplete);
     loadResults();
@@ -244,6 +275,7 @@ void HudCameraScript::LevelComplete() {
 
 void HudCameraScript::LevelFailed() {
     gameOver = true;
+    if (!endRun(outcome::Crash, 0)) return;
     show(controls, false);
     prefs().setInt(keys::Earning, 0);
     prefs().setInt(keys::Time, 0);
@@ -253,6 +285,7 @@ void HudCameraScript::LevelFailed() {
 
 void HudCameraScript::TimeOver() {
     gameOver = true;
+    if (!endRun(outcome::TimeUp, 0)) return;
     prefs().setInt(keys::Earning, 0);
     prefs().setInt(keys::Time, 0);
     prefs().setString(keys::GameOver, outcome::TimeUp);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "components/replay/ReplayRecorder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
@@ -55,6 +56,7 @@ public:
     void describe(sd::Fields& f) override;
     void wake() override;
     void update() override;
+    void onDestroy() override;
 
     // Buttons.
     void OnclickInfo();
@@ -71,6 +73,14 @@ public:
     void TimeOver();
     // The vehicle reached the finish: from now on no time-out can end the run.
     void finishReached();
+    // A checkpoint was passed (the run's recording keeps the moment).
+    void checkpointPassed();
+    // The run ends with this outcome and "Time" (whole seconds left). False while a replay plays:
+    // then nothing of the outcome is saved and no results screen follows.
+    bool endRun(const char* outcome, int timeLeft);
+    // This run plays a recording again.
+    bool replaying() const;
+    const sd::replay::ReplayRecorder& recorder() const { return recorder_; }
 
     int score() const { return gscore; }
     // The level record in play (null when the scene holds none).
@@ -93,6 +103,7 @@ private:
     int gscore = 0;
     int levelIndex_ = -1;
     bool finishReached_ = false;
+    sd::replay::ReplayRecorder recorder_;  // every run is recorded (see components/replay)
     FocusLoss focus_;  // the window's focus lost pauses the run
 };
 
