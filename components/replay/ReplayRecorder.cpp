@@ -17,27 +17,27 @@ void ReplayRecorder::begin(vehicle::VehicleController& vehicle, int level, int v
 }
 
 void ReplayRecorder::stop() {
-    if (vehicle_) vehicle_->setStepObserver(nullptr);
-    vehicle_ = nullptr;
+    if (vehicle::VehicleController* v = vehicle_.get()) v->setStepObserver(nullptr);
+    vehicle_.reset();
 }
 
 void ReplayRecorder::frame(float gameSeconds) {
-    if (vehicle_ && !ended()) replay_.frames.push_back(gameSeconds);
+    if (recording() && !ended()) replay_.frames.push_back(gameSeconds);
 }
 
 void ReplayRecorder::checkpoint() {
-    if (vehicle_ && !ended()) replay_.checkpoints.push_back(float(stepTime()));
+    if (recording() && !ended()) replay_.checkpoints.push_back(float(stepTime()));
 }
 
 void ReplayRecorder::finish(const Vec3& position) {
-    if (!vehicle_ || ended() || replay_.finished) return;
+    if (!recording() || ended() || replay_.finished) return;
     replay_.finished = true;
     replay_.finishPosition = position;
     replay_.finishTime = float(stepTime());
 }
 
 void ReplayRecorder::end(const std::string& outcome, int timeLeft, int score) {
-    if (!vehicle_ || ended()) return;
+    if (!recording() || ended()) return;
     replay_.outcome = outcome;
     replay_.timeLeft = timeLeft;
     replay_.score = score;
@@ -53,8 +53,8 @@ Replay ReplayRecorder::take() {
 vehicle::VehicleCommand ReplayRecorder::stepCommand(const vehicle::VehicleCommand& command) {
     const StepCommand kept = quantize(command);
     if (ended()) return toCommand(kept);
-    if (vehicle_ && replay_.commands.size() % Replay::kPoseInterval == 0)
-        replay_.poses.push_back({vehicle_->transform().position(), vehicle_->transform().rotation()});
+    if (const vehicle::VehicleController* v = vehicle_.get(); v && replay_.commands.size() % Replay::kPoseInterval == 0)
+        replay_.poses.push_back({v->transform().position(), v->transform().rotation()});
     replay_.commands.push_back(kept);
     return toCommand(kept);
 }

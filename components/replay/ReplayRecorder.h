@@ -4,11 +4,8 @@
 // its pose every Replay::kPoseInterval steps, and is told each frame's game time, the checkpoints,
 // the finish and the outcome by the level.
 #include "components/replay/Replay.h"
+#include "components/vehicle/VehicleController.h"
 #include "components/vehicle/VehicleStepObserver.h"
-
-namespace sd::vehicle {
-class VehicleController;
-}
 
 namespace sd::replay {
 
@@ -18,7 +15,7 @@ public:
     // Starts a recording of this vehicle (the controller's observer until stop()).
     void begin(vehicle::VehicleController& vehicle, int level, int vehicleNumber, float fixedStep);
     void stop();
-    bool recording() const { return vehicle_ != nullptr; }
+    bool recording() const { return vehicle_.get() != nullptr; }
 
     void frame(float gameSeconds);
     void checkpoint();
@@ -36,7 +33,7 @@ public:
 
 private:
     Replay replay_;
-    vehicle::VehicleController* vehicle_ = nullptr;
+    sd::BehaviourRef<vehicle::VehicleController> vehicle_;  // a handle: the vehicle may go first
 };
 
 }  // namespace sd::replay

@@ -4,6 +4,7 @@
 
 #include "components/replay/ReplayPlayback.h"
 #include "components/replay/ReplayStore.h"
+#include "components/settings/PlayerSettings.h"
 #include "components/vehicle/VehicleController.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -121,6 +122,7 @@ void HudCameraScript::LStart() {
         if (replaying()) controller->setInputSource(services().get<sd::replay::ReplayPlayback>().source());
         recorder_.begin(*controller, levelpref, vehicle + 1, time().fixedDeltaTime());
     }
+    startGhost();
     setText(timeRemaning, setUpTimerText(mytime));
     if (const LevelInfo* level = currentLevel()) mytime = level->levelTime;
     setVehicleControl(true);
@@ -131,8 +133,20 @@ const LevelInfo* HudCameraScript::currentLevel() const {
     return levelIndex_ >= 0 && levelIndex_ < int(levels.size()) ? &levels[std::size_t(levelIndex_)] : nullptr;
 }
 
+void HudCameraScript::startGhost() {
+    if (replaying()) return;
+    if (const auto* settings = services().find<sd::settings::PlayerSettings>(); settings && !settings->values().display.ghosts) return;
+    std::optional<sd::replay::Replay> best = services().get<sd::replay::ReplayStore>().bestOfLevel(levelpref);
+    if (!best) return;
+    const int look = best->vehicle - 1;
+    if (look < 0 || look >= int(Cars.size()) || !Cars[std::size_t(look)].get()) return;
+    ghost_.build(objects(), *Cars[std::size_t(look)].get(), std::move(*best));
+}
+
 void HudCameraScript::update() {
     recorder_.frame(time().deltaTime());
+    runTime_ += double(time().deltaTime());
+    ghost_.show(runTime_);
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
     // A run already paused, or ending at the finish, stays as it is.
     if (focus_.justLost(platform()) && !isPause && !finishReached_ && time().timeScale() > 0) pauseFunction();
@@ -155,7 +169,14 @@ void HudCameraScript::finishReached() {
     finishReached_ = true;
 }
 
-void HudCameraScript::checkpointPassed() { recorder_.checkpoint(); }
+void HudCameraScript::checkpointPassed() {
+    const std::size_t index = recorder_.replay().checkpoints.size();
+    recorder_.checkpoint();
+    const std::string split = ghost_.split(index, recorder_.stepTime());
+    if (split.empty()) return;
+    ghostSplit_ = split;
+    platform().tell(split);
+}
 
 bool HudCameraScript::replaying() const {
     const auto* playback = services().find<sd::replay::ReplayPlayback>();

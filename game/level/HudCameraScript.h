@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "game/foundation/FocusLoss.h"
+#include "game/level/GhostCar.h"
 #include "game/level/LevelInfo.h"
 
 namespace game {
@@ -81,6 +82,10 @@ public:
     // This run plays a recording again.
     bool replaying() const;
     const sd::replay::ReplayRecorder& recorder() const { return recorder_; }
+    // The ghost of the level's best run (none while a replay plays, or with ghosts turned off).
+    const GhostCar& ghost() const { return ghost_; }
+    // The split against the ghost at the last checkpoint ("+1.2 s", "-0.8 s"; empty before one).
+    const std::string& ghostSplit() const { return ghostSplit_; }
 
     int score() const { return gscore; }
     // The level record in play (null when the scene holds none).
@@ -103,7 +108,12 @@ private:
     int gscore = 0;
     int levelIndex_ = -1;
     bool finishReached_ = false;
+    void startGhost();
+
     sd::replay::ReplayRecorder recorder_;  // every run is recorded (see components/replay)
+    GhostCar ghost_;
+    double runTime_ = 0;  // game seconds since the level began
+    std::string ghostSplit_;
     FocusLoss focus_;  // the window's focus lost pauses the run
 };
 
