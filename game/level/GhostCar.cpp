@@ -23,7 +23,8 @@ void copyLook(sd::Objects& objects, const sd::SceneObject& from, sd::SceneObject
             copy.addMeshFilter().mesh = part->meshFilter()->mesh;
             sd::MeshRenderer& r = copy.addMeshRenderer();
             r = *part->meshRenderer();
-            r.colour.a = GhostCar::kAlpha;
+            // Paled toward a cool white, so it reads as a ghost over any ground.
+            r.colour = sd::Colour{0.5f * r.colour.r + 0.4f, 0.5f * r.colour.g + 0.45f, 0.5f * r.colour.b + 0.5f, GhostCar::kAlpha};
             r.castShadows = false;
         }
         copyLook(objects, *part, copy);
