@@ -74,7 +74,8 @@ WindowOptions windowOptions(const Options& options, const Engine& engine) {
 int runWindowed(Engine& engine, Presenter& presenter) {
     while (!presenter.closeRequested() && !engine.platform().quitRequested()) {
         presenter.pollEvents(engine);
-        engine.frame(presenter.nextFrameSeconds());
+        const float seconds = presenter.nextFrameSeconds();
+        if (!watchReplayFrame(engine, seconds)) engine.frame(seconds);
         presenter.present(engine);
     }
     engine.shutdown();

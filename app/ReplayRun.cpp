@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/GameRun.h"
 #include "components/ads/AdMediation.h"
@@ -33,9 +34,50 @@ std::optional<replay::Replay> playRecordedRun(Engine& engine, const replay::Repl
         engine.frame(seconds);
         if (presenter) presenter->present(engine);
     }
-    std::optional<replay::Replay> result = std::move(playback.result);
     playback.stop();
-    return result;
+    return std::move(playback.result);
+}
+
+bool watchReplayFrame(Engine& engine, float displaySeconds) {
+    auto* playback = engine.findService<replay::ReplayPlayback>();
+    if (!playback || !playback->watching()) return false;
+    Input& in = engine.input();
+    auto pressed = [&in](std::initializer_list<const char*> keys) {
+        bool any = false;
+        for (const char* k : keys) any = in.keyDown(k) || any;
+        return any;
+    };
+    char speed[48];
+    const bool leave = pressed({"Escape", Input::kBackKey, "GamepadB"});
+    if (pressed({"Space", "P", "GamepadStart"})) playback->paused = !playback->paused;
+    const float was = playback->speed();
+    if (pressed({"Right", "Up"})) playback->faster();
+    if (pressed({"Left", "Down"})) playback->slower();
+    if (playback->speed() != was) {
+        std::snprintf(speed, sizeof speed, "Replay %gx", double(playback->speed()));
+        engine.platform().tell(speed);
+    }
+    for (const std::string& k : in.keysDown()) in.consume(k);  // the viewer's, not the level's
+    float seconds = 0;
+    if (leave || !playback->peekFrame(seconds)) {
+        playback->stop();
+        engine.scenes().load(game::scenes::MainMenu);
+        return false;
+    }
+    if (playback->framesPlayed() == 0) engine.platform().tell("Replay: Space pauses, arrows change the speed, Escape leaves");
+    if (!playback->paused) playback->due += double(displaySeconds) * double(playback->speed());
+    // A display too slow for 4x drops the debt rather than falling ever further behind.
+    for (int n = 0; playback->peekFrame(seconds) && playback->due >= double(seconds); ++n) {
+        if (n == 32) {
+            playback->due = 0;
+            break;
+        }
+        playback->due -= double(seconds);
+        playback->nextFrame(seconds);
+        if (auto* ads = engine.findService<ads::AdMediation>(); ads && ads->fullScreenAdShowing()) ads->close();
+        engine.frame(seconds);
+    }
+    return true;
 }
 
 bool sameOutcome(const replay::Replay& a, const replay::Replay& b) {
@@ -63,7 +105,23 @@ int runReplay(const Options& options, const PresenterFactory& makePresenter) {
     if (!options.headless && makePresenter) window = makePresenter(*engine, windowOptions(options, *engine));
     Presenter* presenter = window.get();
     std::printf("stuntdrive: replay of level %d with vehicle %d (%.1f s)\n", recorded.level, recorded.vehicle, recorded.duration());
-    const std::optional<replay::Replay> replayed = playRecordedRun(*engine, recorded, presenter);
+    std::optional<replay::Replay> replayed;
+    if (presenter) {
+        // In a window: the viewer paces it, and the run's result is read once it is over.
+        engine->prefs().setInt(game::keys::Level, recorded.level);
+        engine->prefs().setInt(game::keys::Vehicle, recorded.vehicle);
+        auto& playback = engine->service<replay::ReplayPlayback>();
+        playback.start(recorded);
+        if (!engine->start(game::scenes::GamePlay)) return 1;
+        while (!presenter->closeRequested() && !engine->platform().quitRequested() && playback.watching()) {
+            presenter->pollEvents(*engine);
+            if (!watchReplayFrame(*engine, presenter->nextFrameSeconds())) break;
+            presenter->present(*engine);
+        }
+        replayed = std::move(playback.result);
+    } else {
+        replayed = playRecordedRun(*engine, recorded);
+    }
     describe("recorded", recorded);
     if (!replayed) {
         std::printf("  replayed: the level did not end\n");

@@ -15,6 +15,13 @@ namespace sd::app {
 // Returns what the replayed run did, or nullopt when its level did not end with the recording.
 std::optional<replay::Replay> playRecordedRun(Engine& engine, const replay::Replay& replay, Presenter* presenter = nullptr);
 
+// One display frame of watching a replay in a window (a replay started from the results screen, or
+// --replay): the viewer's keys (Space or P pauses, Right / Up and Left / Down step the speed
+// through 0.25x to 4x, Escape leaves), then the recorded frames due at its speed. The level never
+// sees the viewer's keys. After the last frame (or Escape) the main menu follows. False when no
+// replay is being watched: the frame is then the game's own.
+bool watchReplayFrame(Engine& engine, float displaySeconds);
+
 // The outcome, "Time", score and finish position match to the bit.
 bool sameOutcome(const replay::Replay& a, const replay::Replay& b);
 

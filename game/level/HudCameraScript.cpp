@@ -118,8 +118,15 @@ void HudCameraScript::LStart() {
             log().warn("level " + std::to_string(levelpref) + " has no spawn point: the vehicle stays where it is");
         }
     }
+    if (auto* playback = services().find<sd::replay::ReplayPlayback>(); playback && playback->starting()) {
+        // A replay: the recorded run drives; nothing of the player's panels or pedals shows.
+        playback->taken();
+        replaying_ = true;
+        show(info, false);
+        show(counter, false);
+    }
     if (auto* controller = car ? car->get<sd::vehicle::VehicleController>() : nullptr) {
-        if (replaying()) controller->setInputSource(services().get<sd::replay::ReplayPlayback>().source());
+        if (replaying_) controller->setInputSource(services().get<sd::replay::ReplayPlayback>().source());
         recorder_.begin(*controller, levelpref, vehicle + 1, time().fixedDeltaTime());
     }
     startGhost();
@@ -178,15 +185,12 @@ void HudCameraScript::checkpointPassed() {
     platform().tell(split);
 }
 
-bool HudCameraScript::replaying() const {
-    const auto* playback = services().find<sd::replay::ReplayPlayback>();
-    return playback && playback->active();
-}
-
 bool HudCameraScript::endRun(const char* outcome, int timeLeft) {
     recorder_.end(outcome, timeLeft, gscore);
-    if (replaying()) {
+    if (replaying_) {
         services().get<sd::replay::ReplayPlayback>().result = recorder_.take();
+        // Back to the menu once the last recorded frame has run (a window's viewer leaves sooner).
+        after(sd::Clock::Real, 3, [this] { scenes().load(scenes::MainMenu); }, "replayOver");
         return false;
     }
     if (recorder_.recording()) services().get<sd::replay::ReplayStore>().keep(recorder_.take());
@@ -238,6 +242,7 @@ void HudCameraScript::scoreadd() {
 }
 
 void HudCameraScript::pauseFunction() {
+    if (replaying_) return;  // the viewer pauses a replay; the recorded run never paused here
     playClickSound();
     setVehicleControl(false);
     show(controls, false);
@@ -274,7 +279,12 @@ void HudCameraScript::Menu() {
 }
 
 void HudCameraScript::ResetCar1() {
-    if (sd::Transform* t = target.get()) t->setPosition(transform().position() + sd::Vec3(0, 3, 0));
+    if (replaying_) return;
+    if (sd::Transform* t = target.get()) {
+        const sd::Vec3 lifted = transform().position() + sd::Vec3(0, 3, 0);
+        if (auto* controller = t->object().get<sd::vehicle::VehicleController>()) controller->liftTo(lifted);
+        else t->setPosition(lifted);
+    }
 }
 
 void HudCameraScript::loadResults() {

@@ -80,7 +80,7 @@ public:
     // then nothing of the outcome is saved and no results screen follows.
     bool endRun(const char* outcome, int timeLeft);
     // This run plays a recording again.
-    bool replaying() const;
+    bool replaying() const { return replaying_; }
     const sd::replay::ReplayRecorder& recorder() const { return recorder_; }
     // The ghost of the level's best run (none while a replay plays, or with ghosts turned off).
     const GhostCar& ghost() const { return ghost_; }
@@ -113,6 +113,7 @@ private:
     sd::replay::ReplayRecorder recorder_;  // every run is recorded (see components/replay)
     GhostCar ghost_;
     double runTime_ = 0;  // game seconds since the level began
+    bool replaying_ = false;
     std::string ghostSplit_;
     FocusLoss focus_;  // the window's focus lost pauses the run
 };

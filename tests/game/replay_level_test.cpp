@@ -10,6 +10,7 @@
 
 #include "app/ReplayRun.h"
 #include "components/replay/ReplayFile.h"
+#include "components/replay/ReplayPlayback.h"
 #include "components/replay/ReplayStore.h"
 #include "components/vehicle/AutopilotSwitch.h"
 #include "tests/game/level_fixtures.h"
@@ -185,6 +186,74 @@ TEST(ReplayLevel, AReplayedRunWritesNothingToTheSaveStore) {
         e.shutdown();
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// Watching in a window: whatever the viewer does (4x, 0.25x, a long pause, the level's own keys
+// pressed), the recorded frames run as they were, so the run is the same; the level never sees the
+// viewer's keys; after the last frame the main menu follows.
+TEST(ReplayLevel, WatchingAtAnySpeedWithPausesIsTheSameRun) {
+    sd::Engine first;
+    driveLevelOne(first);
+    const Replay recorded = *first.service<ReplayStore>().last();
+    struct Press {
+        int at;  // display frame
+        const char* key;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        float speed;  // at the end
+    };
+    const Case cases[] = {
+        {"as recorded", {}, 1},
+        {"4x", {{5, "Right"}, {6, "Up"}, {7, "Right"}}, 4},
+        {"0.25x", {{5, "Left"}, {9, "Down"}, {30, "Left"}}, 0.25f},
+        {"paused, the level's keys pressed", {{200, "Space"}, {260, "P"}, {261, "R"}, {262, "Escape"}}, 1},
+    };
+    for (const Case& c : cases) {
+        sd::Engine e;
+        e.prefs().setInt(game::keys::Level, recorded.level);
+        e.prefs().setInt(game::keys::Vehicle, recorded.vehicle);
+        auto& playback = e.service<sd::replay::ReplayPlayback>();
+        playback.start(recorded);
+        ASSERT_TRUE(e.start("GamePlay"));
+        std::size_t pausedAt = 0;
+        int frame = 0;
+        bool watching = true;
+        for (; watching && frame < 20000; ++frame) {
+            for (const Press& p : c.presses)
+                if (p.at == frame) e.input().pressKey(p.key);
+            if (frame == 201) pausedAt = playback.framesPlayed();
+            if (frame == 259 && std::string(c.name).find("paused") != std::string::npos)
+                EXPECT_EQ(playback.framesPlayed(), pausedAt) << "the pause let frames run";
+            if (frame == 263 && std::string(c.name).find("paused") != std::string::npos) {
+                // "P" resumed; "R" and Escape were the viewer's: Escape leaves the replay.
+                EXPECT_FALSE(game::HudCameraScript::instance->isPause) << "the level saw the viewer's key";
+            }
+            watching = sd::app::watchReplayFrame(e, 1.0f / 60);
+            if (!watching) e.frame(1.0f / 60);
+            for (const Press& p : c.presses)
+                if (p.at == frame) e.input().releaseKey(p.key);
+        }
+        if (std::string(c.name).find("paused") != std::string::npos) {
+            EXPECT_FALSE(playback.result) << "Escape did not leave the replay";
+            e.frame(1.0f / 60);
+            EXPECT_EQ(e.scenes().currentName(), "Main Menu");
+            continue;
+        }
+        EXPECT_EQ(playback.speed(), c.speed) << c.name;
+        ASSERT_TRUE(playback.result) << c.name;
+        EXPECT_TRUE(sd::app::sameOutcome(*playback.result, recorded)) << c.name;
+        EXPECT_EQ(playback.result->commands, recorded.commands) << c.name;
+        ASSERT_EQ(playback.result->poses.size(), recorded.poses.size()) << c.name;
+        EXPECT_EQ(std::memcmp(playback.result->poses.data(), recorded.poses.data(), recorded.poses.size() * sizeof recorded.poses[0]), 0)
+            << c.name;
+        e.frame(1.0f / 60);
+        EXPECT_EQ(e.scenes().currentName(), "Main Menu") << c.name;
+        const double displayed = frame / 60.0;
+        const double expected = recorded.duration() / c.speed;
+        EXPECT_NEAR(displayed, expected, 0.1 * expected + 0.2) << c.name << ": the viewer's pace";
+    }
 }
 
 }  // namespace
