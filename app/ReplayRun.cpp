@@ -1,6 +1,7 @@
 #include "app/ReplayRun.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -8,6 +9,8 @@
 #include "components/ads/AdMediation.h"
 #include "components/replay/ReplayFile.h"
 #include "components/replay/ReplayPlayback.h"
+#include "components/vehicle/VehicleChaseCamera.h"
+#include "game/level/HudCameraScript.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 
@@ -38,6 +41,34 @@ std::optional<replay::Replay> playRecordedRun(Engine& engine, const replay::Repl
     return std::move(playback.result);
 }
 
+namespace {
+
+// The free camera: dragged with the mouse (or A / D and W / S) about the vehicle; off, the chase
+// camera follows it again.
+void placeCamera(Engine& engine, replay::ReplayPlayback& playback, float dt) {
+    game::HudCameraScript* hud = game::HudCameraScript::instance.get();
+    SceneObject* camera = hud ? hud->OutSideCamera.get() : nullptr;
+    const Transform* car = hud ? hud->target.get() : nullptr;
+    if (!camera || !car) return;
+    if (auto* chase = camera->get<vehicle::VehicleChaseCamera>()) chase->setEnabled(!playback.freeCamera);
+    if (!playback.freeCamera) return;
+    const Input& in = engine.input();
+    if (in.pointerHeld()) {
+        playback.orbitYaw += in.pointerDelta().x * 0.3f;
+        playback.orbitPitch -= in.pointerDelta().y * 0.3f;
+    }
+    playback.orbitYaw += 90 * dt * (float(in.key("D")) - float(in.key("A")));
+    playback.orbitDistance += 10 * dt * (float(in.key("S")) - float(in.key("W")));
+    playback.orbitPitch = std::clamp(playback.orbitPitch, -5.0f, 85.0f);
+    playback.orbitDistance = std::clamp(playback.orbitDistance, 3.0f, 60.0f);
+    const Vec3 focus = car->position() + Vec3(0, 0.8f, 0);
+    const Vec3 eye = focus + math::euler(playback.orbitPitch, playback.orbitYaw, 0) * Vec3(0, 0, -playback.orbitDistance);
+    camera->transform().setPosition(eye);
+    camera->transform().setRotation(math::lookRotation(math::normalized(focus - eye), math::kUp));
+}
+
+}  // namespace
+
 bool watchReplayFrame(Engine& engine, float displaySeconds) {
     auto* playback = engine.findService<replay::ReplayPlayback>();
     if (!playback || !playback->watching()) return false;
@@ -53,6 +84,10 @@ bool watchReplayFrame(Engine& engine, float displaySeconds) {
     const float was = playback->speed();
     if (pressed({"Right", "Up"})) playback->faster();
     if (pressed({"Left", "Down"})) playback->slower();
+    if (pressed({"C", "GamepadRightShoulder"})) {
+        playback->freeCamera = !playback->freeCamera;
+        engine.platform().tell(playback->freeCamera ? "Free camera: drag the mouse, or A / D and W / S" : "Chase camera");
+    }
     if (playback->speed() != was) {
         std::snprintf(speed, sizeof speed, "Replay %gx", double(playback->speed()));
         engine.platform().tell(speed);
@@ -64,7 +99,7 @@ bool watchReplayFrame(Engine& engine, float displaySeconds) {
         engine.scenes().load(game::scenes::MainMenu);
         return false;
     }
-    if (playback->framesPlayed() == 0) engine.platform().tell("Replay: Space pauses, arrows change the speed, Escape leaves");
+    if (playback->framesPlayed() == 0) engine.platform().tell("Replay: Space pauses, arrows change the speed, C frees the camera, Escape leaves");
     if (!playback->paused) playback->due += double(displaySeconds) * double(playback->speed());
     // A display too slow for 4x drops the debt rather than falling ever further behind.
     for (int n = 0; playback->peekFrame(seconds) && playback->due >= double(seconds); ++n) {
@@ -77,6 +112,7 @@ bool watchReplayFrame(Engine& engine, float displaySeconds) {
         if (auto* ads = engine.findService<ads::AdMediation>(); ads && ads->fullScreenAdShowing()) ads->close();
         engine.frame(seconds);
     }
+    placeCamera(engine, *playback, displaySeconds);
     return true;
 }
 

@@ -17,7 +17,8 @@ std::optional<replay::Replay> playRecordedRun(Engine& engine, const replay::Repl
 
 // One display frame of watching a replay in a window (a replay started from the results screen, or
 // --replay): the viewer's keys (Space or P pauses, Right / Up and Left / Down step the speed
-// through 0.25x to 4x, Escape leaves), then the recorded frames due at its speed. The level never
+// through 0.25x to 4x, C swaps the chase camera for a free one orbiting the vehicle, dragged with
+// the mouse or turned with A / D and W / S, Escape leaves), then the recorded frames due at its speed. The level never
 // sees the viewer's keys. After the last frame (or Escape) the main menu follows. False when no
 // replay is being watched: the frame is then the game's own.
 bool watchReplayFrame(Engine& engine, float displaySeconds);

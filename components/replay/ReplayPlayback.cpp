@@ -15,6 +15,7 @@ void ReplayPlayback::start(Replay replay) {
     paused = false;
     due = 0;
     speedIndex_ = 2;
+    freeCamera = false;
 }
 
 void ReplayPlayback::stop() {

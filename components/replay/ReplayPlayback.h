@@ -3,7 +3,8 @@
 // did (itself recorded, so it can be held against the recording). A level that starts while a
 // replay is started drives its vehicle from here, keeps no new recording and writes nothing to the
 // save store. Whoever plays it runs the recorded frames (their game seconds) from the frame the
-// level loads; a viewer in a window paces them at its speed (0.25x to 4x) and may pause them.
+// level loads; a viewer in a window paces them at its speed (0.25x to 4x), may pause them and may orbit a free
+// camera about the vehicle.
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,10 @@ public:
     void slower();
     bool paused = false;
     double due = 0;  // game seconds of recorded frames owed to the display
+    // The free camera orbiting the vehicle in place of the chase camera: degrees about the vehicle
+    // (0 behind it, looking along +Z), degrees above it, metres from it.
+    bool freeCamera = false;
+    float orbitYaw = 0, orbitPitch = 18, orbitDistance = 9;
 
     // What the replayed run did, once its level ended.
     std::optional<Replay> result;

@@ -12,6 +12,7 @@
 #include "components/replay/ReplayFile.h"
 #include "components/replay/ReplayPlayback.h"
 #include "components/replay/ReplayStore.h"
+#include "components/vehicle/VehicleChaseCamera.h"
 #include "components/vehicle/AutopilotSwitch.h"
 #include "tests/game/level_fixtures.h"
 #include "tests/support/TempDir.h"
@@ -254,6 +255,47 @@ TEST(ReplayLevel, WatchingAtAnySpeedWithPausesIsTheSameRun) {
         const double expected = recorded.duration() / c.speed;
         EXPECT_NEAR(displayed, expected, 0.1 * expected + 0.2) << c.name << ": the viewer's pace";
     }
+}
+
+// The viewer's free camera: C swaps the chase camera for one orbiting the vehicle at the orbit's
+// distance, turned with A / D; C again gives the chase camera back.
+TEST(ReplayLevel, TheViewersFreeCameraOrbitsTheVehicle) {
+    sd::Engine first;
+    driveLevelOne(first);
+    sd::Engine e;
+    e.prefs().setInt(game::keys::Level, 1);
+    e.prefs().setInt(game::keys::Vehicle, 2);
+    auto& playback = e.service<sd::replay::ReplayPlayback>();
+    playback.start(*first.service<ReplayStore>().last());
+    ASSERT_TRUE(e.start("GamePlay"));
+    auto display = [&](int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(sd::app::watchReplayFrame(e, 1.0f / 60));
+    };
+    display(400);
+    game::HudCameraScript& hud = *game::HudCameraScript::instance.get();
+    sd::SceneObject& camera = *hud.OutSideCamera.get();
+    auto* chase = camera.get<sd::vehicle::VehicleChaseCamera>();
+    const sd::Vec3 focus = hud.target.get()->position() + sd::Vec3(0, 0.8f, 0);
+    e.input().pressKey("Space");  // paused: the orbit turns about a vehicle standing still
+    e.input().pressKey("C");
+    display(1);
+    e.input().releaseKey("Space");
+    e.input().releaseKey("C");
+    EXPECT_TRUE(playback.freeCamera);
+    EXPECT_FALSE(chase->enabled());
+    EXPECT_NEAR(sd::math::distance(camera.transform().position(), focus), playback.orbitDistance, 0.01f);
+    const sd::Vec3 before = camera.transform().position();
+    e.input().pressKey("A");
+    display(60);  // a second of A: a quarter turn
+    e.input().releaseKey("A");
+    const sd::Vec3 after = camera.transform().position();
+    EXPECT_NEAR(sd::math::distance(after, focus), playback.orbitDistance, 0.01f);
+    const sd::Vec3 a = before - focus, b = after - focus;
+    EXPECT_NEAR(std::abs(glm::dot(sd::Vec3(a.x, 0, a.z), sd::Vec3(b.x, 0, b.z))), 0.0f, 0.1f * glm::dot(a, a)) << "not a quarter turn";
+    EXPECT_LT(sd::math::distance(camera.transform().forward(), sd::math::normalized(focus - after)), 0.01f) << "not looking at the vehicle";
+    e.input().pressKey("C");
+    display(1);
+    EXPECT_TRUE(chase->enabled());
 }
 
 }  // namespace
