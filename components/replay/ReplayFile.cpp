@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/TextFile.h"
+#include "engine/core/Time.h"
 
 namespace sd::replay {
 
@@ -399,6 +400,11 @@ bool decodeReplay(const std::string& bytes, Replay& replay, std::string& error) 
     Replay decoded;
     if (!decodeBody(bytes.substr(kHeader), decoded)) {
         error = "damaged (its contents do not read back)";
+        return false;
+    }
+    if (decoded.fixedStep != Time::kFixedStep) {
+        error = "recorded at a physics step of " + std::to_string(decoded.fixedStep) + " s, not this game's " +
+                std::to_string(Time::kFixedStep) + " s";
         return false;
     }
     replay = std::move(decoded);

@@ -4,6 +4,7 @@
 
 #include "components/replay/ReplayFile.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/PrivateFiles.h"
 
 namespace sd::replay {
 
@@ -88,16 +89,21 @@ fs::path ReplayStore::keep(const Replay& replay) {
     }
     std::string error;
     const fs::path file = dir_ / ("run-" + std::to_string(nextRunNumber()) + kExtension);
-    if (!writeReplayFile(file, replay, error)) {
+    // The player's own, as the save store is: the folder 0700, the files 0600.
+    if (!makePrivateDirectory(dir_, error) || !writeReplayFile(file, replay, error)) {
         engine_.log().warn("replays: the run could not be kept: " + error);
         return {};
     }
+    tightenPermissions(file);
     lastFile_ = file;
     trimRecent();
     if (replay.completed()) {
         const std::optional<Replay> old = read(bestFile(replay.level, replay.vehicle));
-        if ((!old || better(replay, *old)) && !writeReplayFile(bestFile(replay.level, replay.vehicle), replay, error))
-            engine_.log().warn("replays: the best run could not be kept: " + error);
+        const fs::path best = bestFile(replay.level, replay.vehicle);
+        if (!old || better(replay, *old)) {
+            if (writeReplayFile(best, replay, error)) tightenPermissions(best);
+            else engine_.log().warn("replays: the best run could not be kept: " + error);
+        }
     }
     return file;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ TEST(ReplayFile, RefusesABadFileAndSaysWhy) {
     future[4] = 2;  // format version 2
     std::string old = good;
     old[4] = 0;
+    Replay otherStep = sampleReplay();
+    otherStep.fixedStep = 1.0f / 60;
     struct Case {
         const char* name;
         std::string bytes;
@@ -102,6 +105,7 @@ TEST(ReplayFile, RefusesABadFileAndSaysWhy) {
         {"a byte changed", flipped, "checksum"},
         {"a newer version", future, "newer"},
         {"an older version", old, "older"},
+        {"another physics step", sd::replay::encodeReplay(otherStep), "physics step"},
     };
     for (const Case& c : cases) {
         Replay kept = sampleReplay();
@@ -111,6 +115,44 @@ TEST(ReplayFile, RefusesABadFileAndSaysWhy) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(kept.level, 3) << c.name << ": a refused file changed the replay";
     }
+}
+
+// The checksum of the format (CRC-32, as zlib and PNG use it), for making bodies that pass it.
+std::uint32_t crc32(const std::string& s) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A body that passes the checksum but was written wrong (bytes changed, cut, grown) is refused or
+// read, never read past its end: thousands of such bodies, deterministic, under the sanitizers.
+TEST(ReplayFile, ABodyWithAGoodChecksumButBadContentsIsRefusedSafely) {
+    const std::string good = sd::replay::encodeReplay(sampleReplay());
+    const std::string header = good.substr(0, 6);
+    const std::string body = good.substr(14);
+    std::minstd_rand random(7);
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string b = body;
+        const int edits = 1 + int(random() % 6);
+        for (int k = 0; k < edits; ++k) b[random() % b.size()] = char(random());
+        if (i % 3 == 1) b.resize(random() % b.size());
+        if (i % 5 == 2) b.append(std::size_t(random() % 9), char(random()));
+        std::string file = header;
+        for (std::uint32_t v : {std::uint32_t(b.size()), crc32(b)})
+            for (int k = 0; k < 4; ++k) file.push_back(char((v >> (8 * k)) & 0xFF));
+        file += b;
+        Replay r;
+        std::string error;
+        if (!sd::replay::decodeReplay(file, r, error)) {
+            ++refused;
+            EXPECT_TRUE(error == "damaged (its contents do not read back)" || error.find("physics step") != std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(refused, 1000) << "bad contents read as a replay";
 }
 
 // Ground and one car, as in the vehicle tests.
