@@ -1,11 +1,11 @@
 #include "components/replay/ReplayFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "engine/core/Crc32.h"
 #include "engine/core/TextFile.h"
 #include "engine/core/Time.h"
 
@@ -18,21 +18,6 @@ constexpr std::size_t kHeader = 4 + 2 + 4 + 4;
 constexpr std::uint32_t kMaxCount = 50u * 60u * 60u * 4u;  // four hours of steps: more is a damaged count
 constexpr float kPositionUnit = 0.01f;                     // pose track: centimetres
 constexpr float kRotationUnit = 32767.0f;
-
-std::uint32_t crc32(const char* data, std::size_t n) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ std::uint8_t(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 std::uint64_t zigzag(std::int64_t v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
 std::int64_t unzigzag(std::uint64_t v) { return std::int64_t(v >> 1) ^ -std::int64_t(v & 1); }

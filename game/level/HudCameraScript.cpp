@@ -186,15 +186,19 @@ void HudCameraScript::checkpointPassed() {
 }
 
 bool HudCameraScript::endRun(const char* outcome, int timeLeft) {
-    recorder_.end(outcome, timeLeft, gscore);
-    if (replaying_) {
-        services().get<sd::replay::ReplayPlayback>().result = recorder_.take();
-        // Back to the menu once the last recorded frame has run (a window's viewer leaves sooner).
-        after(sd::Clock::Real, 3, [this] { scenes().load(scenes::MainMenu); }, "replayOver");
-        return false;
+    // The first outcome is the run's (a time-out is told again every frame until the results load).
+    if (!runEnded_) {
+        runEnded_ = true;
+        recorder_.end(outcome, timeLeft, gscore);
+        if (replaying_) {
+            services().get<sd::replay::ReplayPlayback>().result = recorder_.take();
+            // Back to the menu once the last recorded frame has run (a window's viewer leaves sooner).
+            after(sd::Clock::Real, 3, [this] { scenes().load(scenes::MainMenu); }, "replayOver");
+        } else if (recorder_.recording()) {
+            services().get<sd::replay::ReplayStore>().keep(recorder_.take());
+        }
     }
-    if (recorder_.recording()) services().get<sd::replay::ReplayStore>().keep(recorder_.take());
-    return true;
+    return !replaying_;
 }
 
 void HudCameraScript::onDestroy() { recorder_.stop(); }

@@ -114,6 +114,7 @@ private:
     GhostCar ghost_;
     double runTime_ = 0;  // game seconds since the level began
     bool replaying_ = false;
+    bool runEnded_ = false;
     std::string ghostSplit_;
     FocusLoss focus_;  // the window's focus lost pauses the run
 };

@@ -12,6 +12,7 @@
 #include "components/replay/ReplayInputSource.h"
 #include "components/replay/ReplayRecorder.h"
 #include "components/vehicle/VehicleController.h"
+#include "engine/core/Crc32.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -117,16 +118,6 @@ TEST(ReplayFile, RefusesABadFileAndSaysWhy) {
     }
 }
 
-// The checksum of the format (CRC-32, as zlib and PNG use it), for making bodies that pass it.
-std::uint32_t crc32(const std::string& s) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : s) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
 // A body that passes the checksum but was written wrong (bytes changed, cut, grown) is refused or
 // read, never read past its end: thousands of such bodies, deterministic, under the sanitizers.
 TEST(ReplayFile, ABodyWithAGoodChecksumButBadContentsIsRefusedSafely) {
@@ -142,7 +133,7 @@ TEST(ReplayFile, ABodyWithAGoodChecksumButBadContentsIsRefusedSafely) {
         if (i % 3 == 1) b.resize(random() % b.size());
         if (i % 5 == 2) b.append(std::size_t(random() % 9), char(random()));
         std::string file = header;
-        for (std::uint32_t v : {std::uint32_t(b.size()), crc32(b)})
+        for (std::uint32_t v : {std::uint32_t(b.size()), sd::crc32(b.data(), b.size())})
             for (int k = 0; k < 4; ++k) file.push_back(char((v >> (8 * k)) & 0xFF));
         file += b;
         Replay r;

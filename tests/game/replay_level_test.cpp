@@ -29,13 +29,14 @@ sd::EngineOptions onDisk(const fs::path& dir) {
     return o;
 }
 
-// Level 1 driven by the autopilot to its end, with frames of changing length and a pause.
-void driveLevelOne(sd::Engine& e) {
+// Level 1 driven by the autopilot to its end, with frames of changing length and a pause; or left
+// standing until the time is up.
+void driveLevelOne(sd::Engine& e, bool driven = true) {
     e.prefs().setInt(game::keys::Vehicle, 2);
     e.prefs().setInt(game::keys::Level, 1);
     ASSERT_TRUE(e.start("GamePlay"));
     game::HudCameraScript::instance->OnclickInfo();
-    sd::vehicle::AutopilotSwitch::set(e, true);
+    sd::vehicle::AutopilotSwitch::set(e, driven);
     const float lengths[] = {1.0f / 30, 1.0f / 60, 0.021f, 1.0f / 45};
     for (int i = 0; i < 30000 && e.prefs().getString(game::keys::GameOver).empty(); ++i) {
         if (i == 400) game::HudCameraScript::instance->pauseFunction();
@@ -44,17 +45,17 @@ void driveLevelOne(sd::Engine& e) {
     }
 }
 
-TEST(ReplayLevel, LevelOneReplayedFromItsFileIsTheSameRunToTheBit) {
+void expectTheSameRunReplayed(bool driven) {
     sd::Engine first;
-    driveLevelOne(first);
+    driveLevelOne(first, driven);
     const Replay* kept = first.service<ReplayStore>().last();
     ASSERT_NE(kept, nullptr) << "the run was not recorded";
     const Replay recorded = *kept;
-    ASSERT_EQ(recorded.outcome, "LevelComplete");
+    ASSERT_EQ(recorded.outcome, driven ? "LevelComplete" : "TimeUp");
     EXPECT_EQ(recorded.timeLeft, first.prefs().getInt(game::keys::Time));
-    EXPECT_GT(recorded.score, 0);
-    EXPECT_TRUE(recorded.finished);
-    EXPECT_FALSE(recorded.checkpoints.empty());
+    EXPECT_EQ(recorded.score > 0, driven);
+    EXPECT_EQ(recorded.finished, driven);
+    EXPECT_EQ(recorded.checkpoints.empty(), !driven);
 
     Replay fromFile;
     std::string error;
@@ -71,6 +72,13 @@ TEST(ReplayLevel, LevelOneReplayedFromItsFileIsTheSameRunToTheBit) {
         << " " << recorded.timeLeft << " s, score " << recorded.score;
     EXPECT_EQ(replayed->checkpoints, recorded.checkpoints);
     EXPECT_EQ(again.prefs().getString(game::keys::GameOver), "") << "the replay wrote the run's outcome";
+}
+
+TEST(ReplayLevel, LevelOneReplayedFromItsFileIsTheSameRunToTheBit) {
+    for (const bool driven : {true, false}) {
+        SCOPED_TRACE(driven ? "driven to the finish" : "standing until the time is up");
+        expectTheSameRunReplayed(driven);
+    }
 }
 
 Replay run(int level, int vehicle, const char* outcome, int timeLeft, float finishTime = 50) {
