@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -72,9 +73,15 @@ WindowOptions windowOptions(const Options& options, const Engine& engine) {
 }
 
 int runWindowed(Engine& engine, Presenter& presenter) {
+    // Frames last whole milliseconds, what is left over carried to the next: a run's recording keeps
+    // a window's frame lengths in half a byte each (components/replay/ReplayFile.h).
+    double owed = 0;
     while (!presenter.closeRequested() && !engine.platform().quitRequested()) {
         presenter.pollEvents(engine);
-        const float seconds = presenter.nextFrameSeconds();
+        owed += double(presenter.nextFrameSeconds());
+        const double ms = std::floor(owed * 1000.0);
+        owed -= ms / 1000.0;
+        const float seconds = float(ms / 1000.0);
         if (!watchReplayFrame(engine, seconds)) engine.frame(seconds);
         presenter.present(engine);
     }

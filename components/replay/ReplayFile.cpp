@@ -198,19 +198,36 @@ std::vector<std::int8_t> readChannel(Reader& r) {
     return values;
 }
 
-// Frame lengths: runs of one length, each a whole number of milliseconds (a step from the run
-// before) where the length is one, else the float itself.
+// Frame lengths. A window's frames last whole milliseconds (the game loop rounds them so), up to
+// 127: then the lengths in milliseconds as a channel of small steps. Else runs of one length, each a
+// whole number of milliseconds (a step from the run before) where it is one, else the float itself.
+bool wholeMilliseconds(float f, std::int64_t& ms) {
+    const double m = std::round(double(f) * 1000.0);
+    if (!(m >= 0 && m < 1e6) || float(m / 1000.0) != f) return false;
+    ms = std::int64_t(m);
+    return true;
+}
+
 void writeFrames(Writer& w, const std::vector<float>& frames) {
+    std::vector<std::int8_t> small;
+    std::int64_t ms = 0;
+    for (float f : frames)
+        if (wholeMilliseconds(f, ms) && ms <= 127) small.push_back(std::int8_t(ms));
+    if (small.size() == frames.size()) {
+        w.byte(1);
+        writeChannel(w, small);
+        return;
+    }
+    w.byte(0);
     w.varint(frames.size());
     std::int64_t prevMs = 0;
     for (std::size_t i = 0; i < frames.size();) {
         std::size_t run = 1;
         while (i + run < frames.size() && std::memcmp(&frames[i + run], &frames[i], 4) == 0) ++run;
         const float f = frames[i];
-        const double ms = std::round(double(f) * 1000.0);
-        if (ms >= 0 && ms < 1e6 && float(ms / 1000.0) == f) {
-            w.varint(zigzag(std::int64_t(ms) - prevMs) << 1);
-            prevMs = std::int64_t(ms);
+        if (wholeMilliseconds(f, ms)) {
+            w.varint(zigzag(ms - prevMs) << 1);
+            prevMs = ms;
         } else {
             w.varint(1);
             w.f32(f);
@@ -221,8 +238,17 @@ void writeFrames(Writer& w, const std::vector<float>& frames) {
 }
 
 std::vector<float> readFrames(Reader& r) {
-    const std::uint32_t size = r.count();
+    const std::uint8_t mode = r.byte();
     std::vector<float> frames;
+    if (mode == 1) {
+        for (std::int8_t ms : readChannel(r)) {
+            if (ms < 0) r.ok = false;
+            frames.push_back(float(double(ms) / 1000.0));
+        }
+        return frames;
+    }
+    if (mode != 0) r.ok = false;
+    const std::uint32_t size = r.count();
     frames.reserve(size);
     std::int64_t prevMs = 0;
     while (r.ok && frames.size() < size) {

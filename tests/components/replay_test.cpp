@@ -81,6 +81,35 @@ TEST(ReplayFile, ReadsBackWhatItWrote) {
     }
 }
 
+// A window's frames (whole milliseconds, 16 and 17 at 60 Hz) cost half a byte each; other lengths
+// (a headless 1/60) read back to the bit too.
+TEST(ReplayFile, KeepsFrameLengthsSmallAndExact) {
+    struct Case {
+        const char* name;
+        std::vector<float> frames;
+        std::size_t atMost;  // bytes for the frames
+    };
+    std::vector<float> window, headless, mixed;
+    for (int i = 0; i < 3600; ++i) window.push_back((i % 3 == 0 ? 16 : 17) / 1000.0f);  // a minute at 60 Hz
+    for (int i = 0; i < 3600; ++i) headless.push_back(1.0f / 60);
+    mixed = window;
+    mixed[100] = 0.25f;  // a stall over 127 ms
+    mixed[200] = 1.0f / 144;
+    const Case cases[] = {{"a window at 60 Hz", window, 2100}, {"headless 1/60", headless, 16}, {"a stall and an odd length", mixed, 12000}};
+    for (const Case& c : cases) {
+        Replay r = sampleReplay();
+        const std::size_t without = (r.frames.clear(), sd::replay::encodeReplay(r).size());
+        r.frames = c.frames;
+        const std::string bytes = sd::replay::encodeReplay(r);
+        EXPECT_LE(bytes.size() - without, c.atMost) << c.name;
+        Replay back;
+        std::string error;
+        ASSERT_TRUE(sd::replay::decodeReplay(bytes, back, error)) << c.name << ": " << error;
+        ASSERT_EQ(back.frames.size(), c.frames.size()) << c.name;
+        EXPECT_EQ(std::memcmp(back.frames.data(), c.frames.data(), c.frames.size() * sizeof(float)), 0) << c.name;
+    }
+}
+
 TEST(ReplayFile, RefusesABadFileAndSaysWhy) {
     const std::string good = sd::replay::encodeReplay(sampleReplay());
     std::string flipped = good;
