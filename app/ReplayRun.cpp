@@ -80,7 +80,8 @@ bool watchReplayFrame(Engine& engine, float displaySeconds) {
     };
     char speed[48];
     const bool leave = pressed({"Escape", Input::kBackKey, "GamepadB"});
-    if (pressed({"Space", "P", "GamepadStart"})) playback->paused = !playback->paused;
+    const bool pause = pressed({"Space", "P", "GamepadStart"});
+    if (pause) playback->paused = !playback->paused;
     const float was = playback->speed();
     if (pressed({"Right", "Up"})) playback->faster();
     if (pressed({"Left", "Down"})) playback->slower();
@@ -88,7 +89,9 @@ bool watchReplayFrame(Engine& engine, float displaySeconds) {
         playback->freeCamera = !playback->freeCamera;
         engine.platform().tell(playback->freeCamera ? "Free camera: drag the mouse, or A / D and W / S" : "Chase camera");
     }
-    if (playback->speed() != was) {
+    if (pause && playback->paused) {
+        engine.platform().tell("Replay paused");
+    } else if (pause || playback->speed() != was) {
         std::snprintf(speed, sizeof speed, "Replay %gx", double(playback->speed()));
         engine.platform().tell(speed);
     }
