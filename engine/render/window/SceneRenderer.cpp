@@ -213,6 +213,7 @@ void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec
 
 void SceneRenderer::render(Engine& engine, int width, int height) {
     stats_ = Stats{};
+    effects_.beginFrame();
     if (++frames_ % 120 == 0) meshes_.collect();
     glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
@@ -246,8 +247,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     for (std::size_t ci = 0; ci < cameras.size(); ++ci) {
         const Camera& cam = *cameras[ci]->camera();
         const Transform& t = cameras[ci]->transform();
-        const Vec3 eye = t.position();
         const Vec3 forward = t.forward();
+        const Vec3 eye = t.position() + t.rotation() * cam.viewOffset;
         const float nearClip = std::max(cam.nearClip, 0.001f);
         const float farClip = std::max(cam.farClip, nearClip + 0.01f);
         const Mat4 view = glm::lookAtLH(eye, eye + forward, t.up());
@@ -328,6 +329,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         stats_.drawn += int(visible.size() + transparent.size());
+        // Particles and ground marks, over what was drawn (EffectsRenderer.h).
+        effects_.draw(engine, {viewProj, eye, t.right(), t.up(), rgb(light.colour) * light.intensity * 0.6f + Vec3(light.ambient * 1.15f),
+                               horizon, Vec2(farClip * 0.3f, farClip * 0.95f)});
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

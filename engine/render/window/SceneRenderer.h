@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderData.h"
+#include "engine/render/window/EffectsRenderer.h"
 #include "engine/render/window/MeshCache.h"
 #include "engine/render/window/Shader.h"
 #include "engine/render/window/ShadowMap.h"
@@ -38,6 +39,7 @@ public:
     bool init(std::string& error);
     void render(Engine& engine, int width, int height);
     const Stats& stats() const { return stats_; }
+    const EffectsRenderer::Stats& effectStats() const { return effects_.stats(); }
     MeshCache& meshes() { return meshes_; }
     void setShadows(bool on) { shadowsOn_ = on; }
 
@@ -59,6 +61,7 @@ private:
     Shader lit_, depth_, sky_;
     std::unique_ptr<ShadowMap> shadowMap_;
     MeshCache meshes_;
+    EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
     std::vector<Item> items_;
     Stats stats_;
