@@ -25,12 +25,13 @@ fuzz: deps
 run: release
 	@./build/release/stuntdrive $(ARGS)
 
-# Unit and script tests under ASan+UBSan, the Debian package's contents, then a short bounded fuzz
-# run of the scene loader.
+# Unit and script tests under ASan+UBSan, the Debian package's contents, then short bounded fuzz
+# runs of the scene loader and the font check.
 test: release asan fuzz
 	@ctest --preset asan -j $(JOBS)
 	@bash tools/check-package build/release
 	@bash tools/fuzz-scene-loader 30
+	@bash tools/fuzz-target font_check 15
 
 # The game, its content, desktop entry, metainfo, icons and man page under PREFIX (bin/, share/).
 install: release

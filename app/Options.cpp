@@ -2,13 +2,17 @@
 
 #include "app/GameIdentity.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sd::app {
 
@@ -68,9 +72,12 @@ const char* usageText() {
            "  --headless              run without a window (tests, benchmarks, the autopilot demo)\n"
            "  --script FILE           run a game script (FILE '-' reads standard input); headless\n"
            "                          unless --screenshot is given\n"
-           "  --frame-time S          seconds per headless frame (default 1/60)\n"
+           "  --frame-time S          seconds per headless frame, 0.001 to 1 (default 1/60)\n"
            "  --seconds S             length of a headless run without a script\n"
-           "  --data-dir DIR          where the save store lives (default $XDG_DATA_HOME/stuntdrive)\n"
+           "  --data-dir DIR          where the save store lives (default $XDG_DATA_HOME/stuntdrive);\n"
+           "                          one game at a time plays on it\n"
+           "  --read-only-save        play on the saved progress without saving anything (a second\n"
+           "                          game while another one runs on the same save)\n"
            "  --content-dir DIR       game content (default ../share/stuntdrive beside the\n"
            "                          executable when installed, else the source tree's content/)\n"
            "  --config-dir DIR        where settings.json lives (default beside the save store\n"
@@ -90,7 +97,11 @@ const char* usageText() {
            "fullscreen, F12 saves a screenshot in $XDG_PICTURES_DIR/stuntdrive, F1 opens the inspector.\n"
            "\n"
            "Environment: STUNTDRIVE_DATA_DIR, STUNTDRIVE_CONFIG_DIR and STUNTDRIVE_CONTENT_DIR stand\n"
-           "for --data-dir, --config-dir and --content-dir.\n";
+           "for --data-dir, --config-dir and --content-dir.\n"
+           "\n"
+           "Script commands advance and frames run at most a day of game time (advance 86400).\n"
+           "Exit status: 0 done, 1 a failed script expectation, 2 a bad option, script line or\n"
+           "file, 3 another game is already playing on this save.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error, bool& help) {
@@ -123,8 +134,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.window.vsync = false;
         } else if (a == "--notifications") {
             o.notifications = true;
+        } else if (a == "--read-only-save") {
+            o.readOnlySave = true;
         } else if (a == "--data-dir") {
             if (!value()) return std::nullopt;
+            if (v.empty()) {
+                // Never quietly the player's own store instead.
+                error = "--data-dir takes a directory, not an empty name";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--content-dir") {
             if (!value()) return std::nullopt;
@@ -134,11 +152,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.configDir = v;
         } else if (a == "--script") {
             if (!value()) return std::nullopt;
+            if (v.empty()) {
+                error = "--script takes a file name, or - for standard input";
+                return std::nullopt;
+            }
             o.script = v;
         } else if (a == "--frame-time") {
             if (!value()) return std::nullopt;
-            if (!parseFloat(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
-                error = "--frame-time takes seconds above 0 and at most 1, not '" + v + "'";
+            if (!parseFloat(v, o.frameTime) || o.frameTime < kMinFrameTime || o.frameTime > kMaxFrameTime) {
+                error = "--frame-time takes seconds from 0.001 to 1, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--seconds") {
@@ -160,6 +182,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.windowSizeGiven = true;
         } else if (a == "--screenshot") {
             if (!value()) return std::nullopt;
+            if (v.empty()) {
+                error = "--screenshot takes a file name";
+                return std::nullopt;
+            }
             o.window.screenshotFile = v;
         } else if (a == "--after") {
             if (!value()) return std::nullopt;
@@ -176,6 +202,41 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (!o.window.screenshotFile.empty() && !afterGiven) o.window.screenshotAfter = 3;
     if (!o.script.empty() && o.window.screenshotFile.empty()) o.headless = true;
     return o;
+}
+
+bool checkOptionFiles(const Options& o, std::string& error) {
+    if (!o.script.empty() && o.script != "-") {
+        struct stat st {};
+        if (stat(o.script.c_str(), &st) != 0) {
+            error = "cannot read the script " + o.script + ": " + std::strerror(errno);
+            return false;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            error = "the script " + o.script + " is a directory, not a file";
+            return false;
+        }
+        if (access(o.script.c_str(), R_OK) != 0) {
+            error = "cannot read the script " + o.script + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (const std::string& shot = o.window.screenshotFile; !shot.empty()) {
+        // Found out now, not after the whole run: open it for writing as the screenshot will.
+        struct stat st {};
+        const bool existed = stat(shot.c_str(), &st) == 0;
+        if (existed && S_ISDIR(st.st_mode)) {
+            error = "cannot write the screenshot to " + shot + ": it is a directory";
+            return false;
+        }
+        const int fd = open(shot.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = "cannot write the screenshot to " + shot + ": " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        if (!existed) unlink(shot.c_str());
+    }
+    return true;
 }
 
 }  // namespace sd::app

@@ -21,6 +21,7 @@ struct Options {
     bool verbose = false;              // --verbose: echo the engine log to stderr
     bool version = false;              // --version: print the version and exit
     bool windowSizeGiven = false;      // --window given: it wins over the remembered size
+    bool readOnlySave = false;         // --read-only-save: read the save store, never write it
     WindowOptions window;              // --window WxH, --fullscreen, --no-vsync, --screenshot FILE, --after S
 };
 
@@ -38,9 +39,16 @@ std::filesystem::path settingsDir(const Options& options);
 // engine's default).
 std::filesystem::path contentDir(const Options& options);
 
+// Bounds of the command line: a headless frame lasts from a millisecond to a second.
+inline constexpr float kMinFrameTime = 0.001f;
+inline constexpr float kMaxFrameTime = 1.0f;
+
 // Parses the arguments after the program name. On a bad option returns nullopt and sets `error`;
 // `--help` sets `help`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error, bool& help);
+// What parsing cannot see: the script is a readable file (or "-"), the screenshot can be written.
+// False with `error` set. A screenshot file it had to create to find out is removed again.
+bool checkOptionFiles(const Options& options, std::string& error);
 const char* usageText();
 
 }  // namespace sd::app

@@ -1,4 +1,5 @@
 // The built-in script commands (the README's "Script commands" lists them all).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,19 +40,25 @@ bool prefText(Engine& e, const std::string& key, std::string& out) {
     return true;
 }
 
+// One command runs at most a day of game time: a typo of a few digits must not hang the run.
+constexpr double kMaxScriptSeconds = 86400;
+
 R advance(ScriptContext& ctx, const ScriptLine& l) {
     double s = 0;
-    if (l.words.size() != 2 || !parseSeconds(l.words[1], s)) return ctx.bad("advance takes seconds: advance S");
+    if (l.words.size() != 2 || !parseSeconds(l.words[1], s) || s > kMaxScriptSeconds)
+        return ctx.bad("advance takes seconds from 0 to 86400 (a day of game time): advance S");
     ctx.advance(s);
     return R::Ok;
 }
 
 R frames(ScriptContext& ctx, const ScriptLine& l) {
+    const long most = std::lround(kMaxScriptSeconds / std::max(double(ctx.frameTime()), 0.001));
     long n = 0;
     const std::string& w = l.words.size() == 2 ? l.words[1] : std::string();
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
-    if (l.words.size() != 2 || ec != std::errc() || p != w.data() + w.size() || n < 0)
-        return ctx.bad("frames takes a count: frames N");
+    if (l.words.size() != 2 || ec != std::errc() || p != w.data() + w.size() || n < 0 || n > most)
+        return ctx.bad("frames takes a count from 0 to " + std::to_string(most) +
+                       " (a day of game time at this frame time): frames N");
     ctx.frames(n);
     return R::Ok;
 }
@@ -250,8 +257,11 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
 
 R journal(ScriptContext& ctx, const ScriptLine& l) {
     if (l.words.size() != 1) return ctx.bad("journal takes nothing");
-    for (const std::string& line : ctx.engine().journal().takeNew()) ctx.print(line);
-    ctx.journalMark = ctx.engine().journal().entries().size();
+    std::size_t dropped = 0;
+    const std::vector<std::string> lines = ctx.engine().journal().takeNew(&dropped);
+    if (dropped > 0) ctx.print("journal: " + std::to_string(dropped) + " lines dropped before they were read");
+    for (const std::string& line : lines) ctx.print(line);
+    ctx.journalMark = ctx.engine().journal().recorded();
     return R::Ok;
 }
 

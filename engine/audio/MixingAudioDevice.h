@@ -32,8 +32,6 @@ public:
 protected:
     void hold(bool on) override;
     void mixChanged() override;
-    // render() without the lock, for a mix run where the lock is already held.
-    void mixUnlocked(std::int16_t* out, int frames, int channels) { mixer_.render(out, frames, channels); }
     // Around every touch of the mixer: a device whose mix runs on another thread locks it out.
     virtual void lock() const {}
     virtual void unlock() const {}

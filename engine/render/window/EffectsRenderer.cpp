@@ -175,14 +175,24 @@ bool EffectsRenderer::ready() {
     return true;
 }
 
-void EffectsRenderer::draw(Engine& engine, const EffectsView& view) {
-    ParticleSystem* particles = engine.findService<ParticleSystem>();
-    GroundMarks* marks = engine.findService<GroundMarks>();
-    const bool anyParticles = particles && particles->liveCount() > 0;
-    const bool anyMarks = marks && !marks->quads().empty();
+EffectsRenderer::Picture EffectsRenderer::gather(Engine& engine) {
+    Picture p;
+    p.particles = engine.findService<ParticleSystem>();
+    p.marks = engine.findService<GroundMarks>();
+    if (p.particles && p.particles->liveCount() > 0) p.particleVersion = p.particles->version();
+    if (p.marks && !p.marks->quads().empty()) {
+        p.markVersion = p.marks->version();
+        if (p.marks->fading()) p.markClock = p.marks->now();
+    }
+    return p;
+}
+
+void EffectsRenderer::draw(const Picture& picture, const EffectsView& view, Log* log) {
+    const bool anyParticles = picture.particles && picture.particles->liveCount() > 0;
+    const bool anyMarks = picture.marks && !picture.marks->quads().empty();
     if (!anyParticles && !anyMarks) return;
     if (!ready()) {
-        if (!errorLogged_) engine.log().error("effects are not drawn: " + error_);
+        if (!errorLogged_ && log) log->error("effects are not drawn: " + error_);
         errorLogged_ = true;
         return;
     }
@@ -192,8 +202,8 @@ void EffectsRenderer::draw(Engine& engine, const EffectsView& view) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (anyMarks) drawMarks(engine, view);
-    if (anyParticles) drawParticles(engine, view);
+    if (anyMarks) drawMarks(*picture.marks, view);
+    if (anyParticles) drawParticles(*picture.particles, view);
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!blending) glDisable(GL_BLEND);
@@ -201,8 +211,7 @@ void EffectsRenderer::draw(Engine& engine, const EffectsView& view) {
     glBindVertexArray(0);
 }
 
-void EffectsRenderer::drawMarks(Engine& engine, const EffectsView& view) {
-    GroundMarks& marks = *engine.findService<GroundMarks>();
+void EffectsRenderer::drawMarks(GroundMarks& marks, const EffectsView& view) {
     glBindVertexArray(markVao_);
     glBindBuffer(GL_ARRAY_BUFFER, markVbo_);
     if (markCapacity_ != marks.capacity()) {
@@ -251,8 +260,7 @@ void EffectsRenderer::drawMarks(Engine& engine, const EffectsView& view) {
     ++stats_.drawCalls;
 }
 
-void EffectsRenderer::drawParticles(Engine& engine, const EffectsView& view) {
-    ParticleSystem& particles = *engine.findService<ParticleSystem>();
+void EffectsRenderer::drawParticles(ParticleSystem& particles, const EffectsView& view) {
     const ParticleSystem::DrawLists lists = particles.prepareDraw(view.eye);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);

@@ -17,6 +17,9 @@
 
 namespace sd {
 class Engine;
+class GroundMarks;
+class Log;
+class ParticleSystem;
 }
 
 namespace sd::gl {
@@ -40,6 +43,18 @@ public:
         int drawCalls = 0;
     };
 
+    // What the effects' picture depends on, gathered with the rest of a frame: two frames with equal
+    // pictures draw the same effects (a still screen need not be drawn again).
+    struct Picture {
+        ParticleSystem* particles = nullptr;  // valid from the frame's gathering to its drawing
+        GroundMarks* marks = nullptr;
+        std::uint64_t particleVersion = 0;
+        std::uint64_t markVersion = 0;
+        float markClock = 0;  // the marks' time while one is fading (else 0: their picture holds)
+        bool operator==(const Picture&) const = default;
+    };
+    static Picture gather(Engine& engine);
+
     EffectsRenderer() = default;
     ~EffectsRenderer();
     EffectsRenderer(const EffectsRenderer&) = delete;
@@ -47,14 +62,14 @@ public:
 
     void beginFrame() { stats_ = Stats{}; }
     // Draws what the engine has; leaves depth writes on, blending and face culling as it found them.
-    void draw(Engine& engine, const EffectsView& view);
+    void draw(const Picture& picture, const EffectsView& view, Log* log);
     const Stats& stats() const { return stats_; }
     const std::string& error() const { return error_; }  // a shader the driver refused: nothing drawn
 
 private:
     bool ready();
-    void drawMarks(Engine& engine, const EffectsView& view);
-    void drawParticles(Engine& engine, const EffectsView& view);
+    void drawMarks(GroundMarks& marks, const EffectsView& view);
+    void drawParticles(ParticleSystem& particles, const EffectsView& view);
 
     bool tried_ = false, ok_ = false, errorLogged_ = false;
     std::string error_;
