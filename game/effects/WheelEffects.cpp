@@ -22,9 +22,9 @@ struct LooseGround {
 };
 // Dust a little paler than the ground it comes off.
 constexpr LooseGround kLoose[] = {
-    {"dirt", {0.58f, 0.47f, 0.34f, 1}},
-    {"grass", {0.56f, 0.52f, 0.38f, 1}},
-    {"sand", {0.86f, 0.77f, 0.58f, 1}},
+    {"dirt", {0.72f, 0.62f, 0.48f, 1}},
+    {"grass", {0.66f, 0.62f, 0.48f, 1}},
+    {"sand", {0.92f, 0.85f, 0.68f, 1}},
     {"snow", {0.95f, 0.97f, 1.0f, 1}},
 };
 

@@ -26,7 +26,7 @@ class WheelEffects : public sd::Behaviour {
 public:
     enum class Surface { Hard, Loose, Water };
 
-    float dustRate = 22;       // particles a second per wheel on loose ground at fullSpeed
+    float dustRate = 30;       // particles a second per wheel on loose ground at fullSpeed
     float minDustSpeed = 2.5f; // m/s below which the ground stays put
     float fullSpeed = 25;      // m/s at which dust and spray are at their thickest
     float smokeRate = 26;      // particles a second per wheel at a full slide
