@@ -129,16 +129,19 @@ void EffectSpawner::emit(sd::ParticleSystem& particles, EffectKind kind, const E
             const float spread = uniform(0, 6.283f);
             const Vec3 along = a * std::cos(spread) + b * std::sin(spread);
             p.position = source.position + inSphere() * 0.15f;
-            p.velocity = source.velocity * 0.25f + n * uniform(1.5f, 5.0f) + along * uniform(3.0f, 9.0f) * (0.5f + 0.5f * s);
-            p.startColour = Vec4(1.0f, 0.9f, 0.55f, 1);
-            p.endColour = Vec4(1.0f, 0.35f, 0.05f, 0.6f);
-            p.startSize = 0.07f;
-            p.endSize = 0.04f;
-            p.life = uniform(0.3f, 0.75f);
-            p.fadeOut = 0.2f;
+            // Up and out along the face, so the shower shows past the vehicle that struck it.
+            p.velocity = source.velocity * 0.25f + n * uniform(1.5f, 5.0f) + along * uniform(4.0f, 12.0f) * (0.5f + 0.5f * s) +
+                         Vec3(0, uniform(1.0f, 4.0f), 0);
+            // Orange rather than white: added over a bright sky or a pale wall, white washes out.
+            p.startColour = Vec4(1.0f, 0.72f, 0.3f, 1);
+            p.endColour = Vec4(0.9f, 0.25f, 0.02f, 0.5f);
+            p.startSize = 0.11f;
+            p.endSize = 0.05f;
+            p.life = uniform(0.35f, 0.9f);
+            p.fadeOut = 0.25f;
             p.gravity = 1;
             p.drag = 0.6f;
-            p.stretch = 0.04f;
+            p.stretch = 0.05f;
             p.shape = ParticleShape::Spark;
             p.blend = ParticleBlend::Additive;
             break;

@@ -14,7 +14,7 @@ class ImpactSparks : public sd::Behaviour {
 public:
     float minSpeed = 5;        // m/s into the face struck
     float fullSpeed = 18;      // m/s at which the shower is at its fullest
-    int sparks = 70;           // particles of the fullest shower
+    int sparks = 90;           // particles of the fullest shower
     float lightProp = 150;     // kg: bodies lighter than this strike no sparks
 
     void describe(sd::Fields& f) override;

@@ -3,10 +3,12 @@
 // the camera circles the stopped car; the chase camera widens at speed and shakes on a hard landing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "components/vehicle/VehicleController.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderData.h"
 #include "game/vehicle/CameraFeel.h"
@@ -120,6 +122,35 @@ TEST(LevelEffectsShown, TheChaseCameraWidensAtSpeedAndShakesOnAHardLanding) {
     s.run(1.0);
     EXPECT_EQ(feel->shakeStrength(), 0.0f);
     EXPECT_EQ(camera->camera()->viewOffset, sd::Vec3(0));
+}
+
+// Driven into a wall, the car strikes sparks the harder the faster it goes; a nudge strikes none.
+TEST(LevelEffectsShown, AHardImpactStrikesSparksANudgeNone) {
+    struct Case {
+        float throttle, seconds;
+        int atLeast, atMost;
+    };
+    for (const Case c : {Case{1, 4.0f, 40, 1000}, Case{0.15f, 6.0f, 0, 0}}) {
+        SCOPED_TRACE("throttle " + std::to_string(c.throttle));
+        LevelScene s;
+        ASSERT_TRUE(s.ok);
+        Pedals pedals;
+        s.controller().setInputSource(&pedals);
+        sd::SceneObject& wall = s.engine.createObject("Wall");
+        const sd::Vec3 p = s.car().transform().position();
+        wall.transform().setPosition(sd::Vec3(p.x, 1.5f, p.z + (c.throttle > 0.5f ? 45.0f : 8.0f)));
+        wall.addCollider().size = sd::Vec3(12, 3, 1);
+        pedals.command.throttle = c.throttle;
+        int most = 0;
+        for (float t = 0; t < c.seconds; t += kFrame) {
+            s.run(kFrame);
+            most = std::max(most, live(s.engine, sd::ParticleShape::Spark));
+        }
+        EXPECT_LT(s.car().transform().position().z, wall.transform().position().z) << "the car went through the wall";
+        EXPECT_GT(s.car().transform().position().z, wall.transform().position().z - 4) << "the car never reached the wall";
+        EXPECT_GE(most, c.atLeast);
+        EXPECT_LE(most, c.atMost);
+    }
 }
 
 }  // namespace
