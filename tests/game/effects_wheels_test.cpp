@@ -104,6 +104,26 @@ TEST(WheelEffects, EachSurfaceThrowsItsOwnAndOnlyRoadsTakeSkidMarks) {
     }
 }
 
+// The quality setting's particle budget thins the smoke in proportion; the marks stay whole.
+TEST(WheelEffects, TheParticleBudgetThinsTheSmokeNotTheMarks) {
+    int smoke[2] = {}, marks[2] = {};
+    const float budgets[2] = {1.0f, 0.25f};
+    for (int k = 0; k < 2; ++k) {
+        Tyres t;
+        ASSERT_TRUE(t.ok);
+        t.particles().setBudget(budgets[k]);
+        t.pedals.command.throttle = 1;
+        t.run(3.0);
+        t.pedals.command = {0, 0, 1};
+        t.run(0.8);
+        smoke[k] = puffsOf(t.particles(), kSmoke);
+        marks[k] = t.marksLaid();
+    }
+    ASSERT_GT(smoke[0], 40);
+    EXPECT_NEAR(float(smoke[1]) / float(smoke[0]), 0.25f, 0.08f);
+    EXPECT_EQ(marks[1], marks[0]);
+}
+
 // The tyre effects run on game time: paused, nothing moves, nothing new is thrown or laid; resumed,
 // the smoke drifts on and the marks fade on their own clock.
 TEST(WheelEffects, PausedTheSmokeAndMarksStandStill) {
