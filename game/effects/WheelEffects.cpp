@@ -5,6 +5,7 @@
 
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/core/Services.h"
 #include "engine/render/GroundMarks.h"
 #include "engine/render/Particles.h"
@@ -44,16 +45,46 @@ bool WheelEffects::looseMaterial(std::string_view material, sd::Vec4* dustTint) 
     return true;
 }
 
-WheelEffects::Surface WheelEffects::surfaceOf(const sd::SceneObject* ground, sd::Vec4* dustTint) {
-    // A part without a renderer of its own (a collider child) takes its parent's surface.
-    for (const sd::SceneObject* o = ground; o; o = o->parent()) {
-        if (o->compareTag("water")) return Surface::Water;
-        const sd::MeshRenderer* r = o->meshRenderer();
-        if (!r) continue;
-        if (r->material == "water") return Surface::Water;
-        return looseMaterial(r->material, dustTint) ? Surface::Loose : Surface::Hard;
+bool WheelEffects::isWater(const sd::SceneObject& o) {
+    for (const sd::SceneObject* p = &o; p; p = p->parent()) {
+        if (p->compareTag("water")) return true;
+        if (const sd::MeshRenderer* r = p->meshRenderer()) return r->material == "water";
     }
+    return false;
+}
+
+WheelEffects::Surface WheelEffects::surfaceOf(const sd::SceneObject* ground, sd::Vec4* dustTint) {
+    if (!ground) return Surface::Hard;
+    if (isWater(*ground)) return Surface::Water;
+    // A part without a renderer of its own (a collider child) takes its parent's surface.
+    for (const sd::SceneObject* o = ground; o; o = o->parent())
+        if (const sd::MeshRenderer* r = o->meshRenderer())
+            return looseMaterial(r->material, dustTint) ? Surface::Loose : Surface::Hard;
     return Surface::Hard;
+}
+
+void WheelEffects::onTriggerEnter(sd::SceneObject& other) {
+    if (!isWater(other)) return;
+    for (sd::ObjectRef& w : waters_)
+        if (w.get() == &other) return;
+    for (sd::ObjectRef& w : waters_)
+        if (!w.get()) {
+            w = &other;
+            return;
+        }
+    waters_[0] = &other;  // more than two at once: the newest takes the oldest's place
+}
+
+bool WheelEffects::inWaterVolume(const sd::Vec3& point) {
+    for (sd::ObjectRef& w : waters_) {
+        const sd::SceneObject* o = w.get();
+        const sd::Collider* c = o ? o->collider() : nullptr;
+        if (!c || !o->activeInHierarchy() || (c->shape != sd::ColliderShape::Box && c->shape != sd::ColliderShape::Sphere)) continue;
+        const sd::Vec3 local = o->transform().inverseTransformPoint(point) - c->center;
+        const sd::Vec3 half = c->shape == sd::ColliderShape::Box ? c->size * 0.5f : sd::Vec3(c->radius);
+        if (std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z) return true;
+    }
+    return false;
 }
 
 void WheelEffects::describe(sd::Fields& f) {
@@ -110,7 +141,9 @@ void WheelEffects::update() {
         source.normal = s.contactNormal;
         source.velocity = velocity;
         sd::Vec4 tint{1, 1, 1, 1};
-        const Surface surface = surfaceOf(s.ground.get(), &tint);
+        Surface surface = surfaceOf(s.ground.get(), &tint);
+        if (waters_[0].get() || waters_[1].get())
+            if (inWaterVolume(s.contactPoint + s.contactNormal * 0.05f)) surface = Surface::Water;
         source.tint = tint;
         bool marking = false;
         switch (surface) {

@@ -6,12 +6,15 @@
 //
 // The surface is the contacted object's: tagged "water" or with the renderer material "water" is
 // water; the materials "dirt", "grass", "sand", "snow" and "terrain_*" are loose; anything else is
-// a hard road. It runs on game time: a paused game throws nothing and lays nothing.
+// a hard road. Water the tyres drive through (a trigger volume tagged or made of "water", over a
+// river bed) sprays wherever a wheel is inside its collider (a box, or the box round a sphere).
+// It runs on game time: a paused game throws nothing and lays nothing.
 #include <array>
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Registry.h"
 #include "game/effects/EffectSpawner.h"
 
@@ -38,9 +41,12 @@ public:
     // The surface of a contacted object, and for loose ground the colour of its dust.
     static Surface surfaceOf(const sd::SceneObject* ground, sd::Vec4* dustTint = nullptr);
     static bool looseMaterial(std::string_view material, sd::Vec4* dustTint = nullptr);
+    // Whether the object is water (tagged or made of it, or a part of such an object).
+    static bool isWater(const sd::SceneObject& o);
 
     void describe(sd::Fields& f) override;
     void onDisable() override;
+    void onTriggerEnter(sd::SceneObject& other) override;
     void update() override;
 
 private:
@@ -50,7 +56,10 @@ private:
         float dustCarry = 0, smokeCarry = 0, splashCarry = 0;
     };
     void liftAll();
+    bool inWaterVolume(const sd::Vec3& point);
 
+    // The water volumes the vehicle entered last (each is looked at only while it is shown).
+    std::array<sd::ObjectRef, 2> waters_{};
     std::array<Wheel, kMaxWheels> wheels_{};
     EffectSpawner spawner_{11};
 };

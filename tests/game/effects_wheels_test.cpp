@@ -3,10 +3,12 @@
 // nothing at a gentle pace; all of it standing still while the game is paused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "components/vehicle/VehicleController.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/GroundMarks.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderData.h"
@@ -102,6 +104,34 @@ TEST(WheelEffects, EachSurfaceThrowsItsOwnAndOnlyRoadsTakeSkidMarks) {
         else EXPECT_EQ(spray, 0);
         EXPECT_EQ(t.particles().dropped(), 0u);
     }
+}
+
+// Water to drive through: a trigger volume tagged "water" over the ground sprays while the wheels
+// are in it, not before it and not once they have left it.
+TEST(WheelEffects, AFordsWaterVolumeSpraysOnlyWhileTheWheelsAreInIt) {
+    Tyres t;
+    ASSERT_TRUE(t.ok);
+    sd::SceneObject& ford = t.engine.createObject("Ford");
+    ford.setTag("water");
+    const sd::Vec3 start = t.car().transform().position();
+    ford.transform().setPosition(sd::Vec3(start.x, 0.2f, start.z + 30));
+    sd::Collider& water = ford.addCollider();
+    water.isTrigger = true;
+    water.size = sd::Vec3(20, 0.8f, 20);
+    t.pedals.command.throttle = 0.6f;
+    int before = 0, in = 0, after = 0;
+    for (int i = 0; i < 400 && t.car().transform().position().z < start.z + 70; ++i) {
+        t.run(level_test::kFrame);
+        const float z = t.car().transform().position().z - ford.transform().position().z;
+        const int spray = puffsOf(t.particles(), kSpray);
+        if (z < -13) before = std::max(before, spray);
+        else if (z > -8 && z < 8) in = std::max(in, spray);
+        else if (z > 14) after = spray;
+    }
+    ASSERT_GT(t.car().transform().position().z, start.z + 60) << "the car did not get through";
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(in, 20);
+    EXPECT_EQ(after, 0) << "still spraying after the ford (the spray lives under a second)";
 }
 
 // The quality setting's particle budget thins the smoke in proportion; the marks stay whole.
