@@ -196,8 +196,8 @@ void EffectSpawner::emit(sd::ParticleSystem& particles, EffectKind kind, const E
         case EffectKind::Sparkle:
             p.position = source.position + inSphere() * 0.7f;
             p.velocity = source.velocity * 0.9f + onSphere() * uniform(0.8f, 2.2f) + Vec3(0, 0.8f, 0);
-            p.startColour = Vec4(1.0f, 0.92f, 0.5f, 1);
-            p.endColour = Vec4(1.0f, 0.75f, 0.25f, 0.8f);
+            p.startColour = Vec4(1.0f, 0.78f, 0.28f, 1);
+            p.endColour = Vec4(1.0f, 0.58f, 0.1f, 0.8f);
             p.startSize = uniform(0.45f, 0.7f);
             p.endSize = 0.08f;
             p.life = uniform(0.45f, 0.8f);
