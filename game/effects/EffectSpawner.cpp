@@ -157,6 +157,15 @@ void EffectSpawner::emit(sd::ParticleSystem& particles, EffectKind kind, const E
             p.gravity = 1;
             p.drag = 0.6f;
             p.angle = uniform(0, 6.283f);
+            if (uniform(0, 1) < 0.35f) {  // about a third are drops flung higher, drawn as short streaks
+                p.velocity.y *= 1.4f;
+                p.startColour = Vec4(0.85f, 0.93f, 1.0f, 0.9f);
+                p.endColour = Vec4(0.9f, 0.95f, 1.0f, 0.3f);
+                p.startSize = p.endSize = uniform(0.06f, 0.09f);
+                p.stretch = 0.05f;
+                p.fadeOut = 0.2f;
+                p.shape = ParticleShape::Spark;
+            }
             break;
         case EffectKind::Confetti: {
             // A cone round the source's up, wide and high.
