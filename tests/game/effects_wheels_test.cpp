@@ -95,13 +95,24 @@ TEST(WheelEffects, EachSurfaceThrowsItsOwnAndOnlyRoadsTakeSkidMarks) {
         }
         const int smoke = puffsOf(t.particles(), kSmoke), spray = puffsOf(t.particles(), kSpray);
         const int dust = glm::length(c.dust) > 0 ? puffsOf(t.particles(), c.dust) : 0;
-        if (c.smoke) EXPECT_GT(smoke, 40);
-        else EXPECT_EQ(smoke, 0);
-        if (c.marks) EXPECT_GT(t.marksLaid(), 30);
-        else EXPECT_EQ(t.marksLaid(), 0);
-        if (glm::length(c.dust) > 0) EXPECT_GT(dust, 40);
-        if (c.spray) EXPECT_GT(spray, 40);
-        else EXPECT_EQ(spray, 0);
+        if (c.smoke) {
+            EXPECT_GT(smoke, 40);
+        } else {
+            EXPECT_EQ(smoke, 0);
+        }
+        if (c.marks) {
+            EXPECT_GT(t.marksLaid(), 30);
+        } else {
+            EXPECT_EQ(t.marksLaid(), 0);
+        }
+        if (glm::length(c.dust) > 0) {
+            EXPECT_GT(dust, 40);
+        }
+        if (c.spray) {
+            EXPECT_GT(spray, 40);
+        } else {
+            EXPECT_EQ(spray, 0);
+        }
         EXPECT_EQ(t.particles().dropped(), 0u);
     }
 }
