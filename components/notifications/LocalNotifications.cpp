@@ -4,9 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "components/common/ToastStack.h"
 #include "engine/core/Math.h"
-#include "engine/core/SceneObject.h"
-#include "engine/ui/UiLayout.h"
 
 namespace sd::notifications {
 
@@ -64,8 +63,7 @@ void LocalNotifications::CancelAllNotifications() {
     engine_.journal().record("notification cancel-all");
     pending_.clear();
     save();
-    if (sd::SceneObject* t = toast_.get()) t->setActive(false);
-    toastHideAt_ = -1;
+    engine_.service<sd::comp::ToastStack>().dismiss(kToastName);
 }
 
 std::int32_t LocalNotifications::SendNotification(const std::string& title, const std::string& text,
@@ -109,31 +107,12 @@ std::vector<std::string> LocalNotifications::describePending() const {
 }
 
 void LocalNotifications::showToast(const Notification& n) {
-    sd::SceneObject* toast = toast_.get();
-    if (!toast) {
-        toast = &engine_.createObject("Notification Toast");
-        toast->setLayer(sd::kUiOverlayLayer);
-        sd::UiRect& r = toast->addUiRect();
-        r.anchor = {0.5f, 1.0f};
-        r.pivot = {0.5f, 1.0f};
-        r.offset = {0, -60};
-        r.size = {520, 70};
-        toast->addImage().colour = {0.12f, 0.12f, 0.16f, 0.92f};
-        toast->addText().fontSize = 18;
-        engine_.dontDestroyOnLoad(*toast);
-        toast_ = toast->ref();
-    }
-    toast->text()->text = n.title + "\n" + n.text;
-    toast->setActive(true);
-    toastHideAt_ = engine_.time().realTimeExact() + kToastSeconds;
+    engine_.service<sd::comp::ToastStack>().show(n.title + "\n" + n.text, sd::AudioClip{"sounds/toast.wav"},
+                                                 kToastName, kToastSeconds);
     engine_.log().info("notification: " + n.title);
 }
 
 void LocalNotifications::tick(sd::Engine& engine) {
-    if (toastHideAt_ >= 0 && engine.time().realTimeExact() >= toastHideAt_) {
-        if (sd::SceneObject* t = toast_.get()) t->setActive(false);
-        toastHideAt_ = -1;
-    }
     if (pending_.empty()) return;
     const std::int64_t t = now();
     bool changed = false;

@@ -83,9 +83,9 @@ TEST(LevelEffects, EveryEffectAndIndicatorIsDrawnAboveTheCarInTheChaseCamerasVie
             ASSERT_NE(m.get(), nullptr);
             m.get()->setActive(true);
         }
-        // Shown at the same time as some of them: the flag raised at the finish, the guide arrow.
+        // Shown at the same time as some of them: the flag raised at the finish, the guide arrow's body.
         sd::SceneObject* flag = s.car().child(0);
-        sd::SceneObject* arrow = s.engine.findByName("GuideArrow");
+        sd::SceneObject* arrow = s.engine.findByName("GuideArrowMesh");
         sd::SceneObject* body = childNamed(s.car(), "Body");
         ASSERT_TRUE(flag && arrow && body);
         flag->setActive(true);

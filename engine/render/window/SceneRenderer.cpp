@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/CameraView.h"
 
 namespace sd::gl {
 namespace {
@@ -248,11 +249,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         const Transform& t = cameras[ci]->transform();
         const Vec3 eye = t.position();
         const Vec3 forward = t.forward();
-        const float nearClip = std::max(cam.nearClip, 0.001f);
-        const float farClip = std::max(cam.farClip, nearClip + 0.01f);
-        const Mat4 view = glm::lookAtLH(eye, eye + forward, t.up());
-        const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
-        const Mat4 viewProj = proj * view;
+        const float farClip = std::max(cam.farClip, std::max(cam.nearClip, 0.001f) + 0.01f);
+        const Mat4 viewProj = cameraViewProjection(*cameras[ci], aspect);
         const Vec3 sky = rgb(cam.background);
         const Vec3 horizon = glm::mix(sky, Vec3(0.92f, 0.94f, 0.96f), 0.55f);
         const Vec3 zenith = sky * 0.85f;

@@ -1,7 +1,6 @@
 #pragma once
-// Draws the interface laid out by engine/ui/UiLayout.h, in its draw order, in one batch: panels
-// (Image), buttons in their normal, hover, pressed and disabled looks, toggles (a check box at the
-// left of their rectangle), and texts (regular face; bold from 24 design pixels up).
+// Draws the interface's draw list (engine/ui/UiDrawList.h: what the layout paints, back to front,
+// with its colours) in one batch: rounded boxes, triangles and texts.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,10 +31,8 @@ private:
         float localX, localY, halfW, halfH, radius;
     };
     void rect(Vec2 min, Vec2 max, const Colour& c, float radius);
-    void focusRing(Vec2 min, Vec2 max, float radius, float px);
+    void triangle(Vec2 min, Vec2 max, const Colour& c, float angle);
     void text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max);
-    // scale: screen pixels per design pixel; objectScale: the object's own UI scale (UiElement::scale).
-    void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale);
 
     Shader shader_;
     Font font_;

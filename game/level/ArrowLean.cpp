@@ -1,0 +1,28 @@
+#include "game/level/ArrowLean.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(ArrowLean);
+
+void ArrowLean::describe(sd::Fields& f) {
+    f.field("viewCamera", viewCamera);
+    f.field("lean", lean);
+}
+
+void ArrowLean::lateUpdate() {
+    sd::SceneObject* cam = viewCamera.get();
+    sd::SceneObject* holder = object().parent();
+    if (!cam || !holder) return;
+    // How far the arrow points along the camera's view, on the ground: 1 straight away from it.
+    sd::Vec3 pointing = holder->transform().forward(), view = cam->transform().forward();
+    pointing.y = 0;
+    view.y = 0;
+    if (glm::length(pointing) < 1e-4f || glm::length(view) < 1e-4f) return;
+    const float along = glm::dot(glm::normalize(pointing), glm::normalize(view));
+    // A negative turn about X lifts the +Z tip.
+    transform().setLocalEulerAngles(sd::Vec3(-lean * along, 0, 0));
+}
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#include "game/level/GateMarker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/CameraView.h"
+#include "engine/ui/UiLayout.h"
+#include "game/level/HudCameraScript.h"
+#include "game/level/ShownGate.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(GateMarker);
+
+namespace {
+constexpr float kAimHeight = 3;         // metres above the gate's foot: the middle of its arch
+constexpr float kInPicture = 0.03f;     // of the viewport: a gate this close to the edge counts as out
+constexpr float kArrowReach = 17;       // design pixels from the plate's centre to the arrow's
+constexpr float kTextShift = 8;         // and to the distance's, the other way
+}  // namespace
+
+void GateMarker::describe(sd::Fields& f) {
+    f.field("marker", marker);
+    f.field("arrow", arrow);
+    f.field("distanceText", distanceText);
+    f.field("viewCamera", viewCamera);
+    f.field("checkpointColour", checkpointColour);
+    f.field("finishColour", finishColour);
+    f.field("edgeMargin", edgeMargin);
+    f.field("bottomClear", bottomClear);
+    f.field("topClear", topClear);
+    f.field("target", target);
+    f.field("edge", edge);
+    f.field("angle", angle);
+}
+
+void GateMarker::hide() {
+    edge = "none";
+    if (sd::SceneObject* m = marker.get()) m->setActive(false);
+}
+
+void GateMarker::lateUpdate() {
+    const ShownGate gate = shownGate();
+    target = gate.object;
+    sd::SceneObject* cam = viewCamera.get();
+    sd::SceneObject* plate = marker.get();
+    if (!gate.object || !cam || !plate || !plate->uiRect()) return hide();
+    const sd::Vec2 canvas = sd::uiCanvasOf(engine());
+    const sd::Vec3 aim = gate.object->transform().position() + sd::Vec3(0, kAimHeight, 0);
+    const sd::ViewportPoint seen = sd::worldToViewport(*cam, aim, canvas.x / canvas.y);
+    if (seen.inView(kInPicture)) return hide();
+
+    // The way to the gate on the screen, from its middle: towards where it would be drawn, or, for
+    // a gate behind the camera, down and to its side.
+    sd::Vec2 way;
+    if (seen.depth > 0) {
+        way = (seen.position - sd::Vec2(0.5f)) * canvas;
+    } else {
+        const sd::Vec3 to = aim - cam->transform().position();
+        way = sd::Vec2(glm::dot(to, cam->transform().right()), -(std::abs(seen.depth) + canvas.y));
+    }
+    if (glm::length(way) < 1e-3f) way = sd::Vec2(0, -1);
+    way = glm::normalize(way);
+
+    // Where that way meets the edge of the marker's room.
+    const sd::Vec2 lo(edgeMargin, bottomClear), hi(canvas.x - edgeMargin, canvas.y - topClear);
+    const sd::Vec2 centre = (lo + hi) * 0.5f;
+    const float tx = way.x > 0 ? (hi.x - centre.x) / way.x : way.x < 0 ? (lo.x - centre.x) / way.x : 1e9f;
+    const float ty = way.y > 0 ? (hi.y - centre.y) / way.y : way.y < 0 ? (lo.y - centre.y) / way.y : 1e9f;
+    const sd::Vec2 at = centre + way * std::min(tx, ty);
+    edge = tx < ty ? (way.x > 0 ? "right" : "left") : (way.y > 0 ? "top" : "bottom");
+    angle = glm::degrees(std::atan2(way.x, way.y));
+
+    plate->setActive(true);
+    plate->uiRect()->offset = at;
+    if (sd::SceneObject* a = arrow.get()) {
+        if (a->uiRect()) a->uiRect()->offset = way * kArrowReach;
+        if (sd::Image* img = a->image()) {
+            img->angle = angle;
+            img->colour = gate.finish() ? finishColour : checkpointColour;
+        }
+    }
+    if (sd::Text* t = distanceText.get()) {
+        if (sd::SceneObject* o = distanceText.object().get(); o && o->uiRect()) o->uiRect()->offset = -way * kTextShift;
+        const HudCameraScript* hud = HudCameraScript::instance.get();
+        const sd::Vec3 from = hud ? hud->transform().position() : cam->transform().position();
+        const sd::Vec3 d = gate.object->transform().position() - from;
+        t->text = std::to_string(int(std::lround(std::hypot(d.x, d.z)))) + " m";
+    }
+}
+
+}  // namespace game
