@@ -1,0 +1,20 @@
+#include "game/menus/OwnedBadge.h"
+
+#include "engine/core/Engine.h"
+#include "game/menus/VehicleSelection.h"
+
+namespace game {
+
+SD_REGISTER_BEHAVIOUR(OwnedBadge);
+
+void OwnedBadge::describe(sd::Fields& f) { f.field("badge", badge); }
+
+// After the garage's own step, which works out this frame whether the shown vehicle is locked.
+void OwnedBadge::lateUpdate() {
+    sd::SceneObject* b = badge.get();
+    if (!b) return;
+    const VehicleSelection* garage = engine().findBehaviour<VehicleSelection>();
+    b->setActive(garage && !garage->isLockedNow());
+}
+
+}  // namespace game
