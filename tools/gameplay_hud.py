@@ -170,7 +170,7 @@ def hud_objects():
                "Arrows or WASD drive, Space brakes, R resets, Esc pauses. Gamepad: stick and triggers.", 15),
           button("infoButton", "InfoButton", "infoBox", (0.5, 0.16), (160, 50), "OK", "OnclickInfo",
                  hotkeys=["Return", "Keypad Enter", "GamepadA"], colour=[0.1, 0.6, 0.3, 1]),
-          ui("controls", "Controls", "canvas", (0.5, 0.5), (800, 480), active=False)]
+          obj("controls", "Controls", parent="canvas", active=False, rect={"stretch": True})]
     o += pedals("controls")
     o += [button("pauseButton", "PauseButton", "controls", (0, 1), (80, 50), "II", "pauseFunction", offset=(10, HUD_TOP),
                  navigable=False, hotkeys=PAUSE_KEYS),
@@ -196,19 +196,20 @@ def hud_objects():
           ui("levelfailed", "LevelFailedImage", "canvas", (0.5, 0.5), (300, 100), active=False)]
     # Effects shown by the trigger handling and the prop tally: small markers floating above the
     # car, where the chase camera sees them over the roof (the HUD object follows the car's position,
-    # not its heading). The spheres in a row at FX_HEIGHT, the prop indicators a row above them; the
-    # middle is left to the finish flag and, higher up, the guide arrow.
+    # not its heading). The spheres in a row at FX_HEIGHT, the prop indicators a row above them, all
+    # to the sides: the middle is left to the guide arrow, between the roof and the horizon, and to
+    # the finish flag, which goes up as the arrow goes.
     o += [obj("fx", "Effects", parent="hud", pos=v3(0, FX_HEIGHT, 0)),
-          obj("coinFx", "CoinEffect", parent="fx", active=False, pos=v3(-0.7, 0, 0), **mesh("sphere", v3(0.6, 0, 0), [1, 0.9, 0.2, 1])),
-          obj("winFx", "WinEffect", parent="fx", active=False, pos=v3(0.7, 0, 0), **mesh("sphere", v3(0.8, 0, 0), [0.2, 1, 0.2, 1])),
-          obj("loseFx", "LoseEffect", parent="fx", active=False, pos=v3(-1.7, 0, 0), **mesh("sphere", v3(0.8, 0, 0), [1, 0.2, 0.2, 1])),
-          obj("ballFx1", "BallEffect1", parent="fx", active=False, pos=v3(1.6, 0, 0), **mesh("sphere", v3(0.5, 0, 0), [1, 1, 1, 1])),
-          obj("ballFx2", "BallEffect2", parent="fx", active=False, pos=v3(2.3, 0, 0), **mesh("sphere", v3(0.5, 0, 0), [0.6, 0.8, 1, 1])),
+          obj("coinFx", "CoinEffect", parent="fx", active=False, pos=v3(-1.4, 0, 0), **mesh("sphere", v3(0.6, 0, 0), [1, 0.9, 0.2, 1])),
+          obj("winFx", "WinEffect", parent="fx", active=False, pos=v3(1.5, 0, 0), **mesh("sphere", v3(0.8, 0, 0), [0.2, 1, 0.2, 1])),
+          obj("loseFx", "LoseEffect", parent="fx", active=False, pos=v3(-2.4, 0, 0), **mesh("sphere", v3(0.8, 0, 0), [1, 0.2, 0.2, 1])),
+          obj("ballFx1", "BallEffect1", parent="fx", active=False, pos=v3(2.5, 0, 0), **mesh("sphere", v3(0.5, 0, 0), [1, 1, 1, 1])),
+          obj("ballFx2", "BallEffect2", parent="fx", active=False, pos=v3(3.2, 0, 0), **mesh("sphere", v3(0.5, 0, 0), [0.6, 0.8, 1, 1])),
           # A white cube for footballs and cards, an orange wedge for bottles, boxes, targets and
           # pipes, a pink cube (the colour of the "vlc" props) for those.
-          obj("footInd", "FootIndicator", parent="fx", active=False, pos=v3(-1.3, 0.75, 0), **mesh("box", v3(0.4, 0.4, 0.4), [1, 1, 1, 1])),
-          obj("triInd", "TriIndicator", parent="fx", active=False, pos=v3(1.3, 0.75, 0), **mesh("ramp", v3(0.5, 0.4, 0.5), [1, 0.5, 0.1, 1])),
-          obj("vlcInd", "VlcIndicator", parent="fx", active=False, pos=v3(-2.1, 0.75, 0), **mesh("box", v3(0.4, 0.4, 0.4), [0.9, 0.2, 0.6, 1])),
+          obj("footInd", "FootIndicator", parent="fx", active=False, pos=v3(-1.6, 0.75, 0), **mesh("box", v3(0.4, 0.4, 0.4), [1, 1, 1, 1])),
+          obj("triInd", "TriIndicator", parent="fx", active=False, pos=v3(1.7, 0.75, 0), **mesh("ramp", v3(0.5, 0.4, 0.5), [1, 0.5, 0.1, 1])),
+          obj("vlcInd", "VlcIndicator", parent="fx", active=False, pos=v3(-2.6, 0.75, 0), **mesh("box", v3(0.4, 0.4, 0.4), [0.9, 0.2, 0.6, 1])),
           obj("targetTemplate", "TargetPieces", pos=v3(0, -50, 0), **mesh("box", v3(1.6, 0.3, 1.6), [0.9, 0.1, 0.1, 1]))]
     o.append(obj("balloons", "Balloons", parent="hud", behaviours=[{"class": "ballonmovement", "fields": {
         "ballons": ["#balloon%d" % k for k in range(1, 6)]}}]))
@@ -230,7 +231,7 @@ def hud_fields():
 def guidance_objects():
     """The guide arrow over the car, turned to the finish and leaning so that the chase camera sees
     its face; and the light beacon standing in the gate to take next, seen from afar."""
-    return [obj("arrow", "GuideArrow", parent="hud", pos=v3(0, 3.6, 0), behaviours=[{"class": "FollowTarget"}]),
+    return [obj("arrow", "GuideArrow", parent="hud", pos=v3(0, 2.8, 0), behaviours=[{"class": "FollowTarget"}]),
             obj("arrowMesh", "GuideArrowMesh", parent="arrow", behaviours=[{"class": "ArrowLean", "fields": {
                 "viewCamera": "#camera", "lean": 36}}], **mesh("guide_arrow", v3(1.0, 0.26, 1.7), [1, 0.85, 0.1, 1])),
             obj("beacon", "GateBeacon", behaviours=[{"class": "GateBeacon", "fields": {

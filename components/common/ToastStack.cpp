@@ -10,6 +10,8 @@ namespace {
 
 const Colour kPlate{0.11f, 0.13f, 0.19f, 1};
 const Colour kLetters{1, 1, 1, 1};
+const Colour kAccent{1, 0.78f, 0.28f, 1};
+constexpr float kFontSize = 17;
 
 }  // namespace
 
@@ -25,15 +27,26 @@ SceneObject& ToastStack::objectFor(const std::string& name) {
     UiRect& r = o.addUiRect();
     r.anchor = {1, 1};
     r.pivot = {1, 1};
-    r.size = {kWidth, kHeight};
+    r.size = {kWidth, kLineHeight};
     Image& plate = o.addImage();
     plate.colour = kPlate;
     plate.radius = 10;
     plate.blocksPointer = false;
     Text& t = o.addText();
-    t.fontSize = 15;
+    t.fontSize = kFontSize;
     t.colour = kLetters;
     o.addAudio();
+    // A warm stripe down its left edge marks it out from the game's own panels.
+    SceneObject& stripe = engine_.createObject(name + " Stripe", &o);
+    UiRect& sr = stripe.addUiRect();
+    sr.anchor = {0, 0.5f};
+    sr.pivot = {0, 0.5f};
+    sr.offset = {6, 0};
+    sr.size = {5, kLineHeight - 16};
+    Image& si = stripe.addImage();
+    si.colour = kAccent;
+    si.radius = 2.5f;
+    si.blocksPointer = false;
     engine_.dontDestroyOnLoad(o);
     return o;
 }
@@ -82,10 +95,17 @@ bool ToastStack::layerUp() {
     return false;
 }
 
-void ToastStack::place(Toast& t, int index, double now, bool first) {
+// One line of text, or the tall place for more (a line break, or more than a line's width of
+// letters at about half their size each).
+float ToastStack::heightOf(const std::string& text) {
+    const bool oneLine = text.find('\n') == std::string::npos && float(text.size()) * kFontSize * 0.55f < kWidth - 30;
+    return oneLine ? kLineHeight : kTallHeight;
+}
+
+void ToastStack::place(Toast& t, float top, double now, bool first) {
     SceneObject* o = t.object.get();
     if (!o) return;
-    const float target = -(kTop + kStep * float(index));
+    const float target = -top;
     const float age = float(now - t.shownAt);
     // It glides up into a place that came free, and slides in from the right edge as it appears.
     t.y = first ? target : t.y + (target - t.y) * std::min(1.0f, engine_.time().unscaledDeltaTime() * 12);
@@ -95,6 +115,8 @@ void ToastStack::place(Toast& t, int index, double now, bool first) {
     const float alpha = std::clamp((t.seconds - age) / kFadeSeconds, 0.0f, 1.0f);
     o->image()->colour.a = kPlate.a * alpha;
     o->text()->colour.a = kLetters.a * alpha;
+    for (int i = 0; i < o->childCount(); ++i)
+        if (SceneObject* c = o->child(i); c && c->image()) c->image()->colour.a = kAccent.a * alpha;
 }
 
 void ToastStack::tick(Engine& engine) {
@@ -117,18 +139,26 @@ void ToastStack::tick(Engine& engine) {
         back.object = ObjectRef();
         queue_.insert(queue_.begin(), std::move(back));
     }
-    for (std::size_t i = 0; i < shown_.size(); ++i) place(shown_[i], int(i), now, false);
+    float top = kTop;
+    for (Toast& t : shown_) {
+        place(t, top, now, false);
+        top += heightOf(t.text) + kGap;
+    }
     while (shown_.size() < room && !queue_.empty()) {
         Toast t = std::move(queue_.front());
         queue_.erase(queue_.begin());
         SceneObject& o = objectFor(t.name);
+        const float h = heightOf(t.text);
         o.text()->text = t.text;
+        o.uiRect()->size = {kWidth, h};
+        if (SceneObject* stripe = o.child(0); stripe && stripe->uiRect()) stripe->uiRect()->size.y = h - 16;
         o.setActive(true);
         t.object = o.ref();
         t.shownAt = now;
         if (!t.clip.empty()) o.audio()->playOneShot(t.clip);
         shown_.push_back(std::move(t));
-        place(shown_.back(), int(shown_.size() - 1), now, true);
+        place(shown_.back(), top, now, true);
+        top += h + kGap;
     }
 }
 

@@ -22,9 +22,10 @@ public:
     static constexpr float kSlideSeconds = 0.25f;
     static constexpr float kFadeSeconds = 0.4f;
     static constexpr int kMostShown = 3;
-    // Their place, design pixels: this wide and tall, this far in from the right edge, the first
-    // this far below the top edge (clear of the banner), each next one this much lower.
-    static constexpr float kWidth = 300, kHeight = 64, kMargin = 10, kTop = 56, kStep = 72;
+    // Their place, design pixels: this wide, a line's height or (for more) the tall height, this far
+    // in from the right edge, the first this far below the top edge (clear of the banner), each next
+    // one kGap under the one above.
+    static constexpr float kWidth = 270, kLineHeight = 42, kTallHeight = 64, kMargin = 10, kTop = 56, kGap = 8;
 
     explicit ToastStack(Engine& engine);
 
@@ -51,7 +52,8 @@ private:
     };
     SceneObject& objectFor(const std::string& name);
     bool layerUp();
-    void place(Toast& t, int index, double now, bool first);
+    void place(Toast& t, float top, double now, bool first);
+    static float heightOf(const std::string& text);
 
     Engine& engine_;
     std::vector<Toast> shown_, queue_;

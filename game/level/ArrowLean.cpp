@@ -1,6 +1,7 @@
 #include "game/level/ArrowLean.h"
 
 #include "engine/core/Engine.h"
+#include "game/level/HudCameraScript.h"
 
 namespace game {
 
@@ -12,6 +13,9 @@ void ArrowLean::describe(sd::Fields& f) {
 }
 
 void ArrowLean::lateUpdate() {
+    // At the finish the way is done: the arrow goes, and the finish flag has the middle.
+    const HudCameraScript* hud = HudCameraScript::instance.get();
+    if (sd::MeshRenderer* r = object().meshRenderer()) r->enabled = !(hud && hud->hasFinished());
     sd::SceneObject* cam = viewCamera.get();
     sd::SceneObject* holder = object().parent();
     if (!cam || !holder) return;

@@ -18,6 +18,7 @@ constexpr float kAimHeight = 3;         // metres above the gate's foot: the mid
 constexpr float kInPicture = 0.03f;     // of the viewport: a gate this close to the edge counts as out
 constexpr float kArrowReach = 17;       // design pixels from the plate's centre to the arrow's
 constexpr float kTextShift = 8;         // and to the distance's, the other way
+constexpr float kBesideTheCar = 2.5f;   // a gate behind: the marker this far aside for each step down
 }  // namespace
 
 void GateMarker::describe(sd::Fields& f) {
@@ -45,7 +46,8 @@ void GateMarker::lateUpdate() {
     target = gate.object;
     sd::SceneObject* cam = viewCamera.get();
     sd::SceneObject* plate = marker.get();
-    if (!gate.object || !cam || !plate || !plate->uiRect()) return hide();
+    const HudCameraScript* hud = HudCameraScript::instance.get();
+    if (!gate.object || !cam || !plate || !plate->uiRect() || (hud && hud->hasFinished())) return hide();
     const sd::Vec2 canvas = sd::uiCanvasOf(engine());
     const sd::Vec3 aim = gate.object->transform().position() + sd::Vec3(0, kAimHeight, 0);
     const sd::ViewportPoint seen = sd::worldToViewport(*cam, aim, canvas.x / canvas.y);
@@ -62,15 +64,18 @@ void GateMarker::lateUpdate() {
     }
     if (glm::length(way) < 1e-3f) way = sd::Vec2(0, -1);
     way = glm::normalize(way);
+    angle = glm::degrees(std::atan2(way.x, way.y));
 
-    // Where that way meets the edge of the marker's room.
+    // Where the marker goes: where that way meets the edge of its room; for a gate behind, on the
+    // bottom edge beside the car (which fills the middle of the picture), on the gate's side.
+    sd::Vec2 place = way;
+    if (seen.depth <= 0) place = glm::normalize(sd::Vec2(std::copysign(std::max(std::abs(way.x), kBesideTheCar * -way.y), way.x), way.y));
     const sd::Vec2 lo(edgeMargin, bottomClear), hi(canvas.x - edgeMargin, canvas.y - topClear);
     const sd::Vec2 centre = (lo + hi) * 0.5f;
-    const float tx = way.x > 0 ? (hi.x - centre.x) / way.x : way.x < 0 ? (lo.x - centre.x) / way.x : 1e9f;
-    const float ty = way.y > 0 ? (hi.y - centre.y) / way.y : way.y < 0 ? (lo.y - centre.y) / way.y : 1e9f;
-    const sd::Vec2 at = centre + way * std::min(tx, ty);
-    edge = tx < ty ? (way.x > 0 ? "right" : "left") : (way.y > 0 ? "top" : "bottom");
-    angle = glm::degrees(std::atan2(way.x, way.y));
+    const float tx = place.x > 0 ? (hi.x - centre.x) / place.x : place.x < 0 ? (lo.x - centre.x) / place.x : 1e9f;
+    const float ty = place.y > 0 ? (hi.y - centre.y) / place.y : place.y < 0 ? (lo.y - centre.y) / place.y : 1e9f;
+    const sd::Vec2 at = centre + place * std::min(tx, ty);
+    edge = tx < ty ? (place.x > 0 ? "right" : "left") : (place.y > 0 ? "top" : "bottom");
 
     plate->setActive(true);
     plate->uiRect()->offset = at;
@@ -83,7 +88,6 @@ void GateMarker::lateUpdate() {
     }
     if (sd::Text* t = distanceText.get()) {
         if (sd::SceneObject* o = distanceText.object().get(); o && o->uiRect()) o->uiRect()->offset = -way * kTextShift;
-        const HudCameraScript* hud = HudCameraScript::instance.get();
         const sd::Vec3 from = hud ? hud->transform().position() : cam->transform().position();
         const sd::Vec3 d = gate.object->transform().position() - from;
         t->text = std::to_string(int(std::lround(std::hypot(d.x, d.z)))) + " m";

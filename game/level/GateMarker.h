@@ -2,8 +2,8 @@
 // The on-screen marker of the gate to take next (ShownGate.h) while that gate is out of the chase
 // camera's picture: a round plate on the edge of the screen on the way to the gate, with an arrow
 // pointing at it and how far it is. A gate behind the camera (driven past, or missed) puts the
-// marker on the bottom edge, pointing back, to the gate's side. While the gate is in the picture the
-// marker hides: its light beacon shows it there.
+// marker on the bottom edge beside the car, on the gate's side, pointing back. While the gate is in the picture the
+// marker hides: its light beacon shows it there; and once the finish is reached the way is done.
 //
 // The marker keeps inside the screen less the HUD: `edgeMargin` in from the sides, `bottomClear`
 // above the bottom (the pedals and the speedometer) and `topClear` below the top (the banner and the

@@ -365,8 +365,9 @@ TEST(OverlayLayout, ToastsStackInTheirCornerAndNeverOverADialog) {
             bool layer = false;
             for (const Item& item : items) {
                 if (item.kind != Item::Kind::Box) continue;
-                if (item.object->name() == "Toast") shown.push_back(&item);
-                else if (fullScreen(item, s) && item.colour.a >= 0.5f) layer = true;
+                if (under(item.object, "Toast")) {  // a toast, or a part of one
+                    if (item.object->name() == "Toast") shown.push_back(&item);
+                } else if (fullScreen(item, s) && item.colour.a >= 0.5f) layer = true;
                 else if (layer && isPanel(item)) panels.push_back(&item);
             }
             ASSERT_FALSE(shown.empty()) << what;

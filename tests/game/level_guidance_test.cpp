@@ -198,6 +198,8 @@ TEST(LevelGuidance, FinishBannerShowsTheTimeLeftAtTheLine) {
     s.run(3);
     EXPECT_EQ(textOf(s, "FinishTime"), "TIME LEFT " + atTheLine) << "the clock runs on; the banner keeps the time at the line";
     EXPECT_NEAR(named(s, "FinishBand").transform().localScale().y, 1, 1e-4) << "opened";
+    EXPECT_FALSE(named(s, "GuideArrowMesh").meshRenderer()->enabled) << "the way is done: the arrow goes";
+    EXPECT_FALSE(named(s, "GateMarkerPlate").activeInHierarchy()) << "and no marker points back at the finish";
 }
 
 // The speedometer reads the driven car in km/h, and its bar lights further the faster it goes.
