@@ -3,6 +3,7 @@
 //   ads close | ads watch | ads skip
 #include "app/ScriptCommands.h"
 #include "components/ads/AdMediation.h"
+#include "engine/core/Engine.h"
 
 namespace sd::app {
 

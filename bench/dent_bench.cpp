@@ -1,5 +1,6 @@
 // The dent model, measured side by side in one run on the same 20,000-vertex body:
-//   dent:     MeshDamage::OnMeshForce (every vertex visited, the ones near the impact moved)
+//   dent:     MeshDamage::OnMeshForce (every vertex visited, the ones near the impact moved, the
+//             mesh's bounds found in the same visit)
 //   baseline: a plain scalar loop that reads and writes each vertex's position and normal
 //   rebuild:  the dented body's collider made again from the mesh (convex hull for a moving body,
 //             triangle mesh for a still one), beside the dent it follows
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "game/vehicle/MeshDamage.h"
 
 namespace {
@@ -96,6 +98,8 @@ int main() {
     std::printf("  OnMeshForce      %9.1f us  %8.0f M vertices/s\n", dent * 1e6, double(n) / dent / 1e6);
     std::printf("  plain pass       %9.1f us  %8.0f M vertices/s\n", plain * 1e6, double(n) / plain / 1e6);
     std::printf("  ratio            %9.2f  (OnMeshForce time / plain pass time)\n", dent / plain);
+    const bool fast = double(n) / dent >= 400e6 && dent / plain <= 2.0;
+    std::printf("  goal             at least 400 M vertices/s and at most 2x the plain pass: %s\n", fast ? "met" : "NOT met");
 
     // The collider made again from the dented mesh, for a moving body (hull) and a still one.
     for (bool moving : {true, false}) {
@@ -109,7 +113,7 @@ int main() {
         auto* d = body.add<game::MeshDamage>();
         pe.frame(1.0f / 60);
         const double full = bestSeconds(3, [&] { d->OnMeshForce(impact, 0.0001f); });
-        const double rebuild = bestSeconds(3, [&] { pe.physics().rebuildCollider(body); });
+        const double rebuild = bestSeconds(3, [&] { pe.physicsQueries().rebuildCollider(body); });
         std::printf("  %s collider: rebuild %9.1f us, dent + rebuild %9.1f us (%.1f x the dent alone)\n",
                     moving ? "moving body (hull)   " : "still body (triangles)", rebuild * 1e6, full * 1e6, full / dent);
     }

@@ -15,11 +15,21 @@ from scene_objects import mesh, obj, v3
 
 BANNER_HEIGHT = 50
 HUD_TOP = -(BANNER_HEIGHT + 10)
-FX_HEIGHT = 2.2  # metres above the car's origin: the spheres clear the highest roof (the Pickup's, 1.1 m)
+FX_HEIGHT = 2.2  # metres above the car's origin: the spheres clear the highest top (the Monster's light bar, 1.67 m)
 
-# Keys that press the driving HUD's buttons; the HUD itself is out of the keyboard focus's way, so
-# the arrow keys only steer (Return and the arrows work the info panel and the pause menu).
-PAUSE_KEYS = ["Escape", "P", "GamepadStart"]
+# Keys that press the driving HUD's buttons, as actions the player can rebind (Pause: Escape, P and
+# the gamepad's Start unless the player says otherwise); the HUD itself is out of the keyboard
+# focus's way, so the arrow keys only steer (Return and the arrows work the info panel and the pause
+# menu).
+PAUSE_KEYS = ["Pause"]
+
+# The info panel's line on the keys, as the player has bound them (game/menus/KeyHints.h).
+CONTROLS_HINT = ("{SteerLeft} {SteerRight} steer, {Accelerate} {Reverse} drive, {Handbrake} brakes, "
+                 "{ResetCar} resets, {Pause} pauses. Gamepad: stick and triggers.")
+
+# The settings screen: one shared prefab (content/scenes/prefabs/settings_screen.json), an instance
+# of it in the scene and a button in the pause menu that opens it.
+SETTINGS_INCLUDE = "prefabs/settings_screen.json"
 
 PLATE = [0.06, 0.08, 0.13, 0.88]     # under the HUD's numbers
 PANEL = [0.09, 0.11, 0.17, 1]        # the box of a layer (info, pause)
@@ -53,14 +63,14 @@ def shade(id_, name, parent, colour, active=None, **comps):
 
 
 def button(id_, name, parent, anchor, size, label, method=None, offset=(0, 0), active=None, navigable=True,
-           hotkeys=None, colour=None):
+           hotkeys=None, colour=None, target=("#hud", "HudCameraScript")):
     b = {"label": label}
     if not navigable:
         b["navigable"] = False
     if hotkeys:
         b["hotkeys"] = hotkeys
     if method:
-        b["onClick"] = [{"target": "#hud", "class": "HudCameraScript", "method": method}]
+        b["onClick"] = [{"target": target[0], "class": target[1], "method": method}]
     return ui(id_, name, parent, anchor, size, offset, active=active, button=b,
               image={"colour": colour or [0.06, 0.08, 0.13, 0.8], "radius": 12})
 
@@ -167,15 +177,16 @@ def hud_objects():
           text("infoText", "InfoText", "infoBox", (0.5, 0.74), (430, 80),
                "Drive through every checkpoint and reach the finish before the time runs out.", 20),
           text("controlsText", "ControlsText", "infoBox", (0.5, 0.45), (440, 50),
-               "Arrows or WASD drive, Space brakes, R resets, Esc pauses. Gamepad: stick and triggers.", 15),
+               "Arrows or WASD drive, Space brakes, R resets, Esc pauses. Gamepad: stick and triggers.", 15) | {
+              "behaviours": [{"class": "KeyHints", "fields": {"format": CONTROLS_HINT}}]},
           button("infoButton", "InfoButton", "infoBox", (0.5, 0.16), (160, 50), "OK", "OnclickInfo",
-                 hotkeys=["Return", "Keypad Enter", "GamepadA"], colour=[0.1, 0.6, 0.3, 1]),
+                 hotkeys=["MenuSelect"], colour=[0.1, 0.6, 0.3, 1]),
           obj("controls", "Controls", parent="canvas", active=False, rect={"stretch": True})]
     o += pedals("controls")
     o += [button("pauseButton", "PauseButton", "controls", (0, 1), (80, 50), "II", "pauseFunction", offset=(10, HUD_TOP),
                  navigable=False, hotkeys=PAUSE_KEYS),
           button("resetButton", "ResetButton", "controls", (0, 1), (80, 50), "RESET", "ResetCar1", offset=(100, HUD_TOP),
-                 navigable=False, hotkeys=["R"]),
+                 navigable=False, hotkeys=["ResetCar"]),
           obj("finish", "FinishBanner", parent="canvas", behaviours=[{"class": "FinishBanner", "fields": {
               "banner": "#finishBand", "timeText": "#finishTime"}}]),
           ui("finishBand", "FinishBand", "finish", (0.5, 0.5), (2400, 116), offset=(0, 20), active=False,
@@ -184,13 +195,15 @@ def hud_objects():
                colour=[1, 0.82, 0.2, 1], shadow=DROP),
           text("finishTime", "FinishTime", "finishBand", (0.5, 0.2), (600, 28), "", 22),
           shade("pauseMenu", "PauseMenu", "canvas", SHADE, active=False),
-          ui("pauseBox", "PauseBox", "pauseMenu", (0.5, 0.5), (320, 300), image={"colour": PANEL, "radius": 14}),
-          text("pausedText", "PausedText", "pauseBox", (0.5, 0.85), (300, 50), "PAUSED", 36),
-          button("resume", "ResumeButton", "pauseBox", (0.5, 0.6), (220, 50), "RESUME", "resumeFunction",
+          ui("pauseBox", "PauseBox", "pauseMenu", (0.5, 0.5), (320, 360), image={"colour": PANEL, "radius": 14}),
+          text("pausedText", "PausedText", "pauseBox", (0.5, 0.9), (300, 50), "PAUSED", 36),
+          button("resume", "ResumeButton", "pauseBox", (0.5, 0.76), (220, 50), "RESUME", "resumeFunction",
                  hotkeys=PAUSE_KEYS, colour=[0.1, 0.6, 0.3, 1]),
-          button("restart", "RestartButton", "pauseBox", (0.5, 0.38), (220, 50), "RESTART", "restart",
+          button("restart", "RestartButton", "pauseBox", (0.5, 0.54), (220, 50), "RESTART", "restart",
                  colour=[0.2, 0.45, 0.85, 1]),
-          button("menu", "MenuButton", "pauseBox", (0.5, 0.16), (220, 50), "MENU", "Menu", colour=[0.2, 0.45, 0.85, 1]),
+          button("settingsButton", "SettingsButton", "pauseBox", (0.5, 0.32), (220, 50), "SETTINGS", "Open",
+                 colour=[0.2, 0.45, 0.85, 1], target=("#settings", "SettingsScreen")),
+          button("menu", "MenuButton", "pauseBox", (0.5, 0.1), (220, 50), "MENU", "Menu", colour=[0.2, 0.45, 0.85, 1]),
           shade("loading", "Loading", "canvas", [0.02, 0.02, 0.04, 1], active=True),
           text("loadingText", "LoadingText", "loading", (0.5, 0.5), (300, 60), "Loading...", 32),
           ui("levelfailed", "LevelFailedImage", "canvas", (0.5, 0.5), (300, 100), active=False)]

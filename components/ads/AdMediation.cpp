@@ -1,6 +1,7 @@
 #include "components/ads/AdMediation.h"
 
 #include "components/ads/AdOverlay.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiLayout.h"
 

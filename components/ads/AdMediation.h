@@ -21,7 +21,8 @@
 #include "components/ads/AdNetwork.h"
 #include "components/ads/AdsKeys.h"
 #include "components/ads/AdsConfig.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::ads {
 

@@ -1,6 +1,7 @@
 #include "components/ads/AdOverlay.h"
 
 #include "components/ads/AdMediation.h"
+#include "engine/core/Engine.h"
 
 namespace sd::ads {
 

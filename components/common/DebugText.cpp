@@ -1,4 +1,5 @@
 #include "components/common/DebugText.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/UiLayout.h"
 
 namespace sd::comp {

@@ -1,7 +1,12 @@
 #pragma once
 // The one-line on-screen text a service component writes its diagnostics to while its debug switch
 // is on: a persistent interface object, made the first time it is needed.
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Ui.h"
+
+namespace sd {
+class Engine;
+}
 
 namespace sd::comp {
 

@@ -1,7 +1,9 @@
 #include "components/common/ToastStack.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/UiLayout.h"
 
 namespace sd::comp {
@@ -95,11 +97,19 @@ bool ToastStack::layerUp() {
     return false;
 }
 
-// One line of text, or the tall place for more (a line break, or more than a line's width of
-// letters at about half their size each).
+// A line's height, and a line more for each further line: those the text breaks itself, and those a
+// long line wraps into (its letters at about half their size each across the toast's width).
 float ToastStack::heightOf(const std::string& text) {
-    const bool oneLine = text.find('\n') == std::string::npos && float(text.size()) * kFontSize * 0.55f < kWidth - 30;
-    return oneLine ? kLineHeight : kTallHeight;
+    const float room = kWidth - 30;
+    int lines = 0;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const float width = float(end - from) * kFontSize * 0.55f;
+        lines += std::max(1, int(std::ceil(width / room)));
+        from = end + 1;
+    }
+    return kLineHeight + kMoreLine * float(lines - 1);
 }
 
 void ToastStack::place(Toast& t, float top, double now, bool first) {

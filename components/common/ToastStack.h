@@ -12,7 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
+
+namespace sd {
+class SceneObject;
+}
 
 namespace sd::comp {
 
@@ -22,10 +28,10 @@ public:
     static constexpr float kSlideSeconds = 0.25f;
     static constexpr float kFadeSeconds = 0.4f;
     static constexpr int kMostShown = 3;
-    // Their place, design pixels: this wide, a line's height or (for more) the tall height, this far
-    // in from the right edge, the first this far below the top edge (clear of the banner), each next
-    // one kGap under the one above.
-    static constexpr float kWidth = 270, kLineHeight = 42, kTallHeight = 64, kMargin = 10, kTop = 56, kGap = 8;
+    // Their place, design pixels: this wide, a line's height and kMoreLine more for each further
+    // line, this far in from the right edge, the first this far below the top edge (clear of the
+    // banner), each next one kGap under the one above.
+    static constexpr float kWidth = 270, kLineHeight = 42, kMoreLine = 22, kMargin = 10, kTop = 56, kGap = 8;
 
     explicit ToastStack(Engine& engine);
 

@@ -1,5 +1,6 @@
 #include "components/gameservices/GameServices.h"
 #include "components/common/DebugText.h"
+#include "engine/core/Engine.h"
 #include "engine/core/TextFile.h"
 
 #include <charconv>

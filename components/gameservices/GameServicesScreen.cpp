@@ -1,6 +1,7 @@
 #include "components/gameservices/GameServicesScreen.h"
 
 #include "components/gameservices/GameServices.h"
+#include "engine/core/Engine.h"
 
 namespace sd::comp {
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "components/common/ToastStack.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
 namespace sd::notifications {

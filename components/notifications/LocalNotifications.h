@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::notifications {
 

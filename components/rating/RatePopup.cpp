@@ -5,6 +5,7 @@
 
 #include "components/rating/RatePopupPanel.h"
 #include "components/rating/StoreLinks.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/UiLayout.h"

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "components/rating/RatingConfig.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::rating {
 

@@ -1,6 +1,7 @@
 #include "components/rating/RatePopupPanel.h"
 
 #include "components/rating/RatePopup.h"
+#include "engine/core/Engine.h"
 
 namespace sd::rating {
 

@@ -1,4 +1,5 @@
 #include "components/rating/StoreLinks.h"
+#include "engine/core/Engine.h"
 #include "engine/core/TextFile.h"
 
 namespace sd::rating {

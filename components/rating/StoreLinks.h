@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "components/common/SettingsFile.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::rating {
 

@@ -1,5 +1,6 @@
 #include "components/store/Store.h"
 #include "components/common/DebugText.h"
+#include "engine/core/Engine.h"
 
 #include "components/store/StoreConfirmation.h"
 #include "engine/ui/UiLayout.h"

@@ -21,7 +21,8 @@
 
 #include "components/common/SettingsFile.h"
 #include "components/store/StoreProduct.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Services.h"
 
 namespace sd::comp {
 

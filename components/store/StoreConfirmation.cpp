@@ -1,6 +1,7 @@
 #include "components/store/StoreConfirmation.h"
 
 #include "components/store/Store.h"
+#include "engine/core/Engine.h"
 
 namespace sd::comp {
 

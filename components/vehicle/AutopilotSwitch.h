@@ -1,7 +1,7 @@
 #pragma once
 // The engine-wide autopilot switch (script command `autopilot on|off`): while on, every vehicle
 // controller drives itself with its autopilot, also in scenes loaded later.
-#include "engine/core/Engine.h"
+#include "engine/core/Services.h"
 
 namespace sd::vehicle {
 
@@ -10,11 +10,8 @@ public:
     explicit AutopilotSwitch(sd::Engine&) {}
     bool on = false;
 
-    static bool isOn(const sd::Engine& engine) {
-        const AutopilotSwitch* s = engine.findService<AutopilotSwitch>();
-        return s && s->on;
-    }
-    static void set(sd::Engine& engine, bool value) { engine.service<AutopilotSwitch>().on = value; }
+    static bool isOn(const sd::Engine& engine);
+    static void set(sd::Engine& engine, bool value);
 };
 
 }  // namespace sd::vehicle

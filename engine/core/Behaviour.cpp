@@ -14,6 +14,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && object_ && objec
 
 Transform& Behaviour::transform() const { return object_->transform(); }
 Engine& Behaviour::engine() const { return object_->engine(); }
+Objects& Behaviour::objects() const { return engine().objects(); }
 Time& Behaviour::time() const { return engine().time(); }
 Prefs& Behaviour::prefs() const { return engine().prefs(); }
 Log& Behaviour::log() const { return engine().log(); }
@@ -22,7 +23,8 @@ Input& Behaviour::input() const { return engine().input(); }
 Platform& Behaviour::platform() const { return engine().platform(); }
 Scenes& Behaviour::scenes() const { return engine().scenes(); }
 AudioDevice& Behaviour::audio() const { return engine().audio(); }
-PhysicsWorld& Behaviour::physics() const { return engine().physics(); }
+PhysicsQueries& Behaviour::physics() const { return engine().physicsQueries(); }
+Services& Behaviour::services() const { return engine().services(); }
 
 SequenceId Behaviour::after(Clock clock, float seconds, std::function<void()> step, std::string name) {
     Engine& e = engine();

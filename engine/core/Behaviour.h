@@ -22,7 +22,9 @@ class Input;
 class Platform;
 class Scenes;
 class AudioDevice;
-class PhysicsWorld;
+class Objects;
+class PhysicsQueries;
+class Services;
 struct Collision;
 struct PointerEvent;
 
@@ -71,7 +73,15 @@ public:
     Transform& transform() const;
     Engine& engine() const;
 
-    // Engine services, for brevity in game code.
+    // The engine's services, each behind a header of its own, so a behaviour includes only those it
+    // uses (game code never includes engine/core/Engine.h):
+    //   objects()   engine/core/Objects.h      scenes()    engine/core/Scenes.h
+    //   time()      engine/core/Time.h         prefs()     engine/prefs/Prefs.h
+    //   log()       engine/core/Log.h          journal()   engine/core/Journal.h
+    //   input()     engine/input/Input.h       platform()  engine/platform/Platform.h
+    //   audio()     engine/audio/Audio.h       physics()   engine/physics/PhysicsQueries.h
+    //   services()  engine/core/Services.h: the components' services (services().get<Store>())
+    Objects& objects() const;
     Time& time() const;
     Prefs& prefs() const;
     Log& log() const;
@@ -80,7 +90,8 @@ public:
     Platform& platform() const;
     Scenes& scenes() const;
     AudioDevice& audio() const;
-    PhysicsWorld& physics() const;
+    PhysicsQueries& physics() const;
+    Services& services() const;
 
     // Timed sequences: run `step` once `seconds` have passed on `clock` (game time stops while the
     // time scale is 0; real time always runs). The step does nothing if this object was destroyed;

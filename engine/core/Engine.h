@@ -2,54 +2,54 @@
 // The engine: one per run. Owns the objects, the current scene and its physics world, time and the
 // scheduler, the save store, input, audio, the platform services, the log and the journal, and the
 // components' global services. Engine::frame runs one frame in the order of Lifecycle.h.
+//
+// This header is the whole engine, for the application, tests and the components' own sources.
+// Game code never includes it: a behaviour reaches the narrow services it uses through its own
+// accessors (objects(), scenes(), time(), prefs(), physics(), input(), audio(), log(), services()),
+// so a change here or in the physics world rebuilds none of the game.
 #include <filesystem>
 #include <future>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Journal.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/core/Objects.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 
 namespace sd {
 
-class Engine;
-
-// A global service of a component (ad mediation, store, notifications...): one per engine, made on
-// first use, ticked once per frame after the timed sequences, told of scene changes.
-class EngineService {
-public:
-    virtual ~EngineService() = default;
-    virtual void tick(Engine& engine) {}
-    virtual void sceneChanged(Engine& engine) {}
-};
+class PhysicsWorld;
+class PhysicsQueries;
 
 struct EngineOptions {
-    std::filesystem::path contentDir;  // empty: the source tree's content/
+    std::filesystem::path contentDir;  // empty: the identity's content variable, else the source tree's content/
     std::filesystem::path dataDir;     // save store directory; empty: memory only
+    bool readOnlySave = false;         // read the saved values but never write them (another game owns the store)
     bool headless = true;
     bool echoLog = false;
+    AppIdentity app;                   // the application's name, window title and environment variables
+    Registry* registry = nullptr;      // the behaviour classes; null: those the program registered
 };
 
-class Engine {
+class Engine final : public Objects {
 public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
@@ -78,55 +78,44 @@ public:
     Platform& platform() { return platform_; }
     AudioDevice& audio() { return *audio_; }
     void setAudioDevice(std::unique_ptr<AudioDevice> device);
-    // The current scene's physics world (objects given colliders since the last step join it first).
+    // The current scene's physics world (objects given colliders since the last step join it first);
+    // physicsQueries() is the part of it game code may use.
     PhysicsWorld& physics();
-    Registry& registry() const { return Registry::global(); }
+    PhysicsQueries& physicsQueries();
+    Registry& registry() const { return options_.registry ? *options_.registry : Registry::global(); }
+    Objects& objects() { return *this; }
+    Services& services() { return services_; }
     ObjectPool& pool() { return pool_; }
 
-    // Objects ------------------------------------------------------------------------------------
-    // A new empty object in the current scene, live at once (active).
-    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Objects (see Objects.h) --------------------------------------------------------------------
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr) override;
     // For the scene loader and copies: an object outside any hierarchy, inactive to the lifecycle
     // until the scene it belongs to goes live (no step runs for it; attach with attachChildRaw).
     SceneObject& createDetached(std::string name, std::uint32_t sceneSerial);
-    // A copy of `source` and its descendants, live at once (wake/enable now when active).
-    SceneObject& instantiate(const SceneObject& source, SceneObject* parent = nullptr);
-    // Destroys the object and its descendants at the end of the frame.
-    void destroy(SceneObject& object);
-    // Moves a root object to the persistent root: it survives scene changes.
-    void dontDestroyOnLoad(SceneObject& object);
+    SceneObject& instantiate(const SceneObject& source, SceneObject* parent = nullptr) override;
+    void destroy(SceneObject& object) override;
+    void dontDestroyOnLoad(SceneObject& object) override;
+    SceneObject* find(std::string_view name) const override;
+    SceneObject* findByName(std::string_view name) const override;
+    SceneObject* findWithTag(std::string_view tag) const override;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const override;
+    Behaviour* findBehaviour(std::string_view className, bool activeOnly = true) const override;
+    std::vector<Behaviour*> findBehaviours(std::string_view className, bool activeOnly = true) const override;
+    using Objects::findBehaviour;
+    std::vector<SceneObject*> allObjects() const override;
+    std::vector<SceneObject*> rootObjects() const override;
 
-    // Look-ups over the current scene and the persistent objects.
-    SceneObject* find(std::string_view name) const;          // active objects only
-    SceneObject* findByName(std::string_view name) const;    // active or not
-    SceneObject* findWithTag(std::string_view tag) const;    // active objects only
-    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    // The first behaviour of the class on an active object (script runner: `call Class.method`).
-    Behaviour* findBehaviour(std::string_view className, bool activeOnly = true) const;
-    std::vector<Behaviour*> findBehaviours(std::string_view className, bool activeOnly = true) const;
-    template <class T> T* findBehaviour(bool activeOnly = true) const {
-        return dynamic_cast<T*>(findBehaviour(T::kClassName, activeOnly));
-    }
-    // Every live object (current scene and persistent), in slot order.
-    std::vector<SceneObject*> allObjects() const;
-    std::vector<SceneObject*> rootObjects() const;
+    // Moves whenever an object is made or destroyed, shown or hidden, given a behaviour or has one
+    // switched on or off, or the scene changes: a search over the objects (findBehaviour...) made
+    // at one value gives the same answer until the value moves, so a per-frame step can keep it.
+    std::uint64_t objectChanges() const { return pool_.changes(); }
 
     std::uint32_t currentSceneSerial() const { return sceneSerial_; }
     static constexpr std::uint32_t kPersistentScene = 1;
 
-    // Services -----------------------------------------------------------------------------------
-    template <class S>
-    S& service() {
-        auto it = services_.find(std::type_index(typeid(S)));
-        if (it == services_.end())
-            it = services_.emplace(std::type_index(typeid(S)), std::make_unique<S>(*this)).first;
-        return static_cast<S&>(*it->second);
-    }
-    template <class S>
-    S* findService() const {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
-    }
+    // The components' services (see Services.h).
+    template <class S> S& service() { return services_.get<S>(); }
+    template <class S> S* findService() const { return services_.find<S>(); }
 
     // Scene change requests (Scenes::load / loadAsync land here).
     void requestLoad(std::string_view name, bool async);
@@ -159,6 +148,8 @@ private:
     void flushDestroys();
     void destroyNow(SceneObject& object);
     template <class F> void forEachActiveBehaviour(F&& f);
+    template <class F> void walkObjects(F&& perObject);
+    void refreshWalk();
 
     EngineOptions options_;
     Log log_;
@@ -172,8 +163,14 @@ private:
     std::unique_ptr<Prefs> prefs_;
     ObjectPool pool_;
     std::unique_ptr<PhysicsWorld> physics_;
-    std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
+    Services services_{*this};
     std::vector<ObjectRef> pendingDestroy_;
+    struct WalkEntry {
+        std::size_t order;  // position in the pool's creation order
+        ObjectId id;
+    };
+    std::vector<WalkEntry> walk_;  // what the frame's walks visit (see refreshWalk)
+    std::uint64_t walkBuiltAt_ = 0;
     struct ParsedScene {
         std::shared_ptr<const SceneData> data;
         SceneError error;

@@ -2,6 +2,9 @@
 // The order of the behaviour steps. This is the one place that states it; Engine.cpp implements it
 // and tests/engine/lifecycle_test.cpp checks it with counting behaviours.
 //
+// Start (Engine::start): refused, with a log line, when two behaviour classes were registered under
+// one name (Registry::duplicates()).
+//
 // Scene load (synchronous load at the start of the next frame; asynchronous when ready):
 //   1. The old scene's objects (all but the persistent ones) get onDisable (if enabled) and
 //      onDestroy, its sequences and delayed invokes are dropped, its physics world is discarded.
@@ -21,11 +24,16 @@
 //      the same order for start, fixed and late steps)
 //   6. timed sequences and delayed invokes that are due, in order of due time (then start order);
 //      a step started during this pass runs in a later frame at the earliest
-//   7. lateUpdate() on every active behaviour
-//   8. destroys requested during the frame take effect (onDisable, onDestroy, children first)
-//   9. the save store commits the frame's writes in one transaction
-// (The components' services tick between 6 and 7.) While the game is suspended (Engine::setSuspended,
-// a full-screen ad), a frame runs only 2 (real time alone advances), the services, 8 and 9.
+//   7. the components' services tick (ad mediation, store, notifications...: Services.h), in the
+//      order they were made; one made during this pass ticks from the next frame on
+//   8. lateUpdate() on every active behaviour
+//   9. destroys requested during the frame take effect (onDisable, onDestroy, children first)
+//  10. the save store commits the frame's writes in one transaction
+// While the game is suspended (Engine::setSuspended, a full-screen ad), a frame runs only 2 (real
+// time alone advances), 7 (the services), 9 and 10.
+//
+// At a scene change (step 1 of the frame above, or a load outside a frame) the services hear of it
+// after the old scene ended and before the new scene's objects wake, in the same order as they tick.
 //
 // Activation: setActive(false) runs onDisable on every enabled, notified behaviour of the object and
 // of its descendants that were active in the hierarchy (children first), and they get no further

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GenerationalSlots.h"
 #include "engine/core/Handle.h"
 
 namespace sd {
@@ -25,7 +26,7 @@ public:
 
     // Slot access (slots are reused, so slot order is not creation order).
     std::size_t slotCount() const { return slots_.size(); }
-    SceneObject* at(std::size_t slot) const { return slots_[slot].object.get(); }
+    SceneObject* at(std::size_t slot) const { return slots_.at(slot); }
     std::size_t liveCount() const { return live_; }
 
     // Iteration in creation order: entry k is null once its object is gone. A walk bounded by the
@@ -35,18 +36,20 @@ public:
     SceneObject* inOrder(std::size_t k) const { return resolve(order_[k]); }
     void compactOrder();
 
+    // Counts the changes that can change which objects the frame's steps reach: an object made or
+    // released, shown or hidden, given a behaviour, marked for destruction, moved between scenes;
+    // the engine adds scene changes. A list of objects built at one count holds until it moves.
+    std::uint64_t changes() const { return changes_; }
+    void touch() { ++changes_; }
+
 private:
-    struct Slot {
-        std::unique_ptr<SceneObject> object;
-        std::uint32_t generation = 1;
-    };
     std::uint32_t serial_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    GenerationalSlots<SceneObject> slots_;
     std::vector<ObjectId> order_;
     std::size_t deadInOrder_ = 0;
     std::size_t live_ = 0;
     std::uint64_t created_ = 0;
+    std::uint64_t changes_ = 1;
 };
 
 }  // namespace sd

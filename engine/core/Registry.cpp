@@ -12,7 +12,9 @@ Registry& Registry::global() {
 
 bool Registry::addClass(ClassInfo info) {
     std::string name = info.name;
-    return classes_.emplace(std::move(name), std::move(info)).second;
+    if (classes_.emplace(name, std::move(info)).second) return true;
+    duplicates_.push_back(std::move(name));
+    return false;
 }
 
 const ClassInfo* Registry::find(std::string_view name) const {

@@ -70,7 +70,11 @@ public:
         }
         return addClass(std::move(info));
     }
-    bool addClass(ClassInfo info);  // false (and the first kept) when the name is taken
+    // False when the name is taken: the first class keeps it, and the name is listed in
+    // duplicates(), which stops the engine at start (two classes under one name are a programming
+    // error that scene data could not tell apart).
+    bool addClass(ClassInfo info);
+    const std::vector<std::string>& duplicates() const { return duplicates_; }
 
     const ClassInfo* find(std::string_view name) const;
     std::unique_ptr<Behaviour> create(std::string_view name) const;  // null for an unknown class
@@ -81,6 +85,7 @@ public:
 
 private:
     std::map<std::string, ClassInfo, std::less<>> classes_;
+    std::vector<std::string> duplicates_;
 };
 
 #define SD_REGISTER_BEHAVIOUR(Class) \

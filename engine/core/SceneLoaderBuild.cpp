@@ -24,6 +24,7 @@ std::shared_ptr<Mesh> buildMesh(const MeshData& m) {
     mesh->vertices = m.vertices;
     mesh->normals = m.normals;
     mesh->colours = m.colours;
+    mesh->uvs = m.uvs;
     mesh->indices = m.indices;
     if (mesh->normals.empty()) mesh->recalculateNormals();
     mesh->recalculateBounds();

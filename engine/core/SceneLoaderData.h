@@ -40,6 +40,7 @@ struct MeshData {
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;
     std::vector<Colour> colours;
+    std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;
 };
 

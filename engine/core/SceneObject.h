@@ -12,7 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderData.h"
 #include "engine/ui/Ui.h"
 
@@ -20,6 +20,7 @@ namespace sd {
 
 class Behaviour;
 class Engine;
+class Platform;
 
 inline constexpr const char* kUntagged = "Untagged";
 
@@ -31,6 +32,8 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     Engine& engine() const { return *engine_; }
+    // The screen and device the object is shown on (for helpers given an object, not a behaviour).
+    Platform& platform() const;
     ObjectId id() const { return id_; }
     ObjectRef ref() const { return ObjectRef(id_); }
 
@@ -108,12 +111,13 @@ public:
     std::uint64_t creationIndex() const { return creationIndex_; }
 
     // Engine side ------------------------------------------------------------------------------
-    void setSceneSerial(std::uint32_t s) { sceneSerial_ = s; }
+    // These four tell the object pool of the change (ObjectPool::changes()).
+    void setSceneSerial(std::uint32_t s);
     void setCreationIndex(std::uint64_t i) { creationIndex_ = i; }
-    void markPersistent() { persistent_ = true; }
-    void markDestroyPending() { destroyPending_ = true; }
+    void markPersistent();
+    void markDestroyPending();
     void setActiveSelfRaw(bool a) { activeSelf_ = a; }          // loader: before the scene is live
-    void setActiveInHierarchyRaw(bool a) { activeInHierarchy_ = a; }
+    void setActiveInHierarchyRaw(bool a);
     void attachChildRaw(SceneObject& child);                     // loader: append child, keep local
     void detachChildRaw(SceneObject& child);
     void addBehaviourRaw(std::unique_ptr<Behaviour> b);          // loader: no lifecycle calls

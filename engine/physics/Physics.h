@@ -1,131 +1,21 @@
 #pragma once
-// Physics as components on scene objects plus one world per scene (Bullet underneath, hidden in
-// PhysicsWorld.cpp). The engine steps the world at the fixed step from scaled time, then delivers
-// trigger-enter and collision-enter events on the main thread, once per new contact pair.
-#include <functional>
+// The physics world: one per scene, simulating the objects' physics components
+// (PhysicsComponents.h) and ray-cast vehicles (RaycastVehicle.h) with Bullet underneath, hidden in
+// engine/physics's own sources. The engine steps the world at the fixed step from scaled time, then
+// delivers trigger-enter and collision-enter events on the main thread, once per new contact pair.
 #include <memory>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsQueries.h"
 
 namespace sd {
 
-class Mesh;
+class RaycastVehicle;
 class SceneObject;
-
-// Plane: the ground as an infinite half-space. Its surface is the object's local XZ plane through
-// `center`, facing the object's local +Y; everything below is solid, so a small fast body pressed
-// into it is pushed back out however deep it got in one step (a triangle plane has no thickness and
-// lets it through). Static colliders only: a plane on a RigidBody's body is refused with an error.
-enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane };
-inline constexpr const char* kColliderShapeNames[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane"};
-
-// Collider and rigid-body settings list their fields once, in describe() (engine/core/Fields.h; a
-// template, so this header needs no Fields.h): scene files, copies of objects and the inspector all go
-// through it.
-
-struct Collider {
-    ColliderShape shape = ColliderShape::Box;
-    Vec3 center{0, 0, 0};     // offset in the object's space
-    Vec3 size{1, 1, 1};       // box
-    float radius = 0.5f;      // sphere, capsule
-    float height = 2.0f;      // capsule, along Y
-    bool isTrigger = false;
-    float friction = 0.6f;
-    float restitution = 0.0f;
-    // Mesh collider: the mesh of the object's MeshFilter (or this one when set). Rebuilt when the
-    // mesh's version changes (the dent model) on the next physics step, or at once via
-    // PhysicsWorld::rebuildCollider(). Static and kinematic bodies collide with the exact triangles;
-    // a dynamic body (or `convex`) uses the convex hull of the vertices, since moving triangle
-    // soups are slow and unstable and a hull is what a car body needs.
-    std::shared_ptr<Mesh> mesh;
-    bool convex = false;
-
-    // `mesh` is set by code, never by scene data (a scene gives the object a "mesh").
-    template <class F>
-    void describe(F& f) {
-        f.field("shape", shape, kColliderShapeNames);
-        f.field("center", center);
-        f.field("size", size);
-        f.field("radius", radius);
-        f.field("height", height);
-        f.field("isTrigger", isTrigger);
-        f.field("friction", friction);
-        f.field("restitution", restitution);
-        f.field("convex", convex);
-    }
-};
-
-// What scene data sets on a rigid body. Changes are picked up at the next physics step (a kinematic
-// prop can be released to physics by clearing isKinematic).
-struct RigidBodySettings {
-    float mass = 1;
-    bool isKinematic = false;
-    bool useGravity = true;
-    float drag = 0;
-    float angularDrag = 0.05f;
-
-    template <class F>
-    void describe(F& f) {
-        f.field("mass", mass);
-        f.field("isKinematic", isKinematic);
-        f.field("useGravity", useGravity);
-        f.field("drag", drag);
-        f.field("angularDrag", angularDrag);
-    }
-};
-
-// A body simulated by the world. The centre of mass is the object's origin.
-class RigidBody : public RigidBodySettings {
-public:
-    RigidBody() = default;
-    // A copy (instantiate) carries the settings and pending values, never the world link.
-    RigidBody(const RigidBody& other);
-    RigidBody& operator=(const RigidBody& other);
-
-    Vec3 velocity() const;
-    void setVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;
-    void setAngularVelocity(const Vec3& v);
-    void addForce(const Vec3& force);           // newtons, world space, applied at the next step
-    void addImpulse(const Vec3& impulse);
-    void addTorque(const Vec3& torque);
-    void wakeUp();
-    // The engine's opaque link to the physics world's body (null while the object is outside a world).
-    void* native = nullptr;
-
-private:
-    // Values set (and forces added) before the body enters its world are kept here and applied when
-    // it enters. A body that leaves its world (hidden) comes back at rest unless set again.
-    Vec3 pendingVelocity_{0, 0, 0};
-    Vec3 pendingAngular_{0, 0, 0};
-    Vec3 pendingForce_{0, 0, 0};
-    Vec3 pendingTorque_{0, 0, 0};
-    Vec3 pendingImpulse_{0, 0, 0};
-    friend class PhysicsWorld;
-};
-
-struct ContactPoint {
-    Vec3 point;
-    Vec3 normal;  // pointing from the other object toward this one
-    float separation = 0;
-};
-
-// What a behaviour receives in its collision-enter step.
-struct Collision {
-    ObjectRef other;                    // the object hit (whose collider was touched)
-    std::vector<ContactPoint> contacts; // first manifold's points; contacts[0] is the first contact
-    Vec3 relativeVelocity{0, 0, 0};     // this body's velocity minus the other's, at first contact
-};
-
-struct RaycastHit {
-    ObjectRef object;  // the object whose collider was hit (a child part of a compound body too)
-    ObjectRef body;    // the object owning the hit body (the RigidBody's object for a compound)
-    Vec3 point{0, 0, 0};
-    Vec3 normal{0, 0, 0};
-    float distance = 0;
-};
+struct VehicleSettings;
 
 // One raw event from a step: `a` and `b` started touching (trigger: either is a trigger).
 // `a` and `b` are the objects whose colliders touched first (for a compound body, the child part
@@ -140,8 +30,8 @@ struct PhysicsEvent {
     Collision forB;  // as seen by b (other = a)
 };
 
-// Opaque world: created by the engine for each scene.
-class PhysicsWorld {
+// Opaque world: created by the engine for each scene. Game code sees only its PhysicsQueries.
+class PhysicsWorld final : public PhysicsQueries {
 public:
     PhysicsWorld();
     ~PhysicsWorld();
@@ -153,8 +43,8 @@ public:
     // of a compound body; otherwise it is static (moved only by its transform, as kinematic).
     void add(SceneObject& object);
     void remove(SceneObject& object);
-    bool contains(const SceneObject& object) const;
-    void rebuildCollider(SceneObject& object);  // mesh edited: rebuild its shape now
+    bool contains(const SceneObject& object) const override;
+    void rebuildCollider(SceneObject& object) override;  // mesh edited: rebuild its shape now
 
     // Step at the fixed step: reads transforms changed by code (teleport), steps, writes dynamic
     // bodies' poses back to their transforms, and collects new contacts. One Bullet step of exactly
@@ -164,29 +54,24 @@ public:
     std::vector<PhysicsEvent> takeEvents();
 
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
-                 bool hitTriggers = false) const;
+                 bool hitTriggers = false) const override;
+    bool raycastIgnoring(const SceneObject& ignore, const Vec3& origin, const Vec3& direction, float maxDistance,
+                         RaycastHit* hit, bool hitTriggers = false) const override;
     void setGravity(const Vec3& g);
-    Vec3 gravity() const;
+    Vec3 gravity() const override;
 
-    // For the vehicle component: the native world (a btDiscreteDynamicsWorld*), and the native body of
-    // an object that has a RigidBody in this world (a btRigidBody*), or null.
-    void* nativeWorld() const;
-    void* nativeBody(const SceneObject& object) const;
-
-    // Called just before the native body of `object` leaves the world (remove(), the object hidden
-    // or destroyed, the world itself going away), so a vehicle can take its btActionInterface out
-    // of the world first. The btRigidBody stays the same object while its shape is rebuilt or its
-    // kinematic flag changes; those do not call back. Returns an id for
-    // removeBodyRemovedCallback (0 when the object has no RigidBody body in this world). After the
-    // call the callback is forgotten; a body that enters again needs a new one (poll nativeBody()).
-    int addBodyRemovedCallback(const SceneObject& object, std::function<void()> callback);
-    void removeBodyRemovedCallback(int id);
+    // A ray-cast vehicle (engine/physics/RaycastVehicle.h) on the body of `chassis`, an object with a
+    // RigidBody in this world; a null handle when it has none (hidden, not added yet) or when the
+    // settings are bad (an error naming the object and the wheel, logged once per body).
+    RaycastVehicle createVehicle(SceneObject& chassis, const VehicleSettings& settings);
     // Number of bodies in the world (tests, inspector).
     int bodyCount() const;
 
     struct Impl;
 
 private:
+    bool cast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, bool hitTriggers,
+              const SceneObject* ignore) const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -7,17 +7,21 @@
 
 namespace sd {
 
+Mat4 viewProjection(const Vec3& eye, const Vec3& forward, const Vec3& up, float fieldOfView, float nearClip,
+                    float farClip, float aspect) {
+    nearClip = std::max(nearClip, 0.001f);
+    farClip = std::max(farClip, nearClip + 0.01f);
+    const Mat4 view = glm::lookAtLH(eye, eye + forward, up);
+    const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f,
+                                         nearClip, farClip);
+    return proj * view;
+}
+
 Mat4 cameraViewProjection(const SceneObject& cameraObject, float aspect) {
     const Camera fallback;
     const Camera& cam = cameraObject.camera() ? *cameraObject.camera() : fallback;
     const Transform& t = cameraObject.transform();
-    const Vec3 eye = t.position();
-    const float nearClip = std::max(cam.nearClip, 0.001f);
-    const float farClip = std::max(cam.farClip, nearClip + 0.01f);
-    const Mat4 view = glm::lookAtLH(eye, eye + t.forward(), t.up());
-    const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect > 0 ? aspect : 1.0f,
-                                         nearClip, farClip);
-    return proj * view;
+    return viewProjection(t.position(), t.forward(), t.up(), cam.fieldOfView, cam.nearClip, cam.farClip, aspect);
 }
 
 ViewportPoint worldToViewport(const SceneObject& cameraObject, const Vec3& world, float aspect) {

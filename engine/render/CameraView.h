@@ -8,6 +8,10 @@ namespace sd {
 
 class SceneObject;
 
+// The view-projection of a camera at `eye` looking along `forward` with `up`, for a viewport of
+// aspect `aspect` (width / height); the field of view (degrees) and the clip planes kept sensible.
+Mat4 viewProjection(const Vec3& eye, const Vec3& forward, const Vec3& up, float fieldOfView, float nearClip,
+                    float farClip, float aspect);
 // The camera object's view-projection for a viewport of aspect `aspect` (width / height): looking
 // along the object's forward (+Z) with its up, the camera's field of view and clip planes.
 Mat4 cameraViewProjection(const SceneObject& cameraObject, float aspect);

@@ -30,6 +30,9 @@ public:
     // a vertex colour's alpha says how much it is tinted (1 = fully, 0 = drawn as it is: glass,
     // tyres and lamps of a car keep their own colour whatever the body paint).
     std::vector<Colour> colours;
+    // Optional, per vertex: texture coordinates for the renderer's material (in texture repeats; a
+    // material's tiling scales them further).
+    std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;   // triangles
 
     // Both bump version(): call them after editing the vertices.
@@ -38,6 +41,12 @@ public:
     // range is skipped).
     void recalculateNormals();
     const Bounds& bounds() const { return bounds_; }
+    // For an editor that already knows the new bounds of the vertices it moved (the dent model
+    // finds them in the same pass): sets them as recalculateBounds() would, and bumps version().
+    void setBounds(const Bounds& b) {
+        bounds_ = b;
+        markChanged();
+    }
     // Bumped whenever the vertices change, so the renderer re-uploads and colliders rebuild.
     std::uint64_t version() const { return version_; }
     void markChanged() { ++version_; }
@@ -57,12 +66,15 @@ struct MeshFilter {
 // so this header needs no Fields.h): scene files, copies of objects and the inspector all go through it.
 struct MeshRenderer {
     Colour colour{0.8f, 0.8f, 0.8f, 1};
+    // The surface's material by name ("asphalt", "grass"...); empty: the plain colour above.
+    std::string material;
     bool enabled = true;
     bool castShadows = true;
 
     template <class F>
     void describe(F& f) {
         f.field("colour", colour);
+        f.field("material", material);
         f.field("enabled", enabled);
         f.field("castShadows", castShadows);
     }
@@ -104,29 +116,26 @@ struct Light {
     }
 };
 
-// Procedural shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
+// The engine's plain shapes for scene data ("mesh": {"shape": "box"} ...), centred on the origin.
 // makeMeshByShape reads `size` per shape:
-//   "box", "ramp", "gate", "car", "sportscar", "pickup"   width (X), height (Y), length (Z)
-//   "cylinder"   diameter size.x, height size.y (axis Y)
-//   "sphere"     diameter size.x
-//   "plane"      size.x by size.z (XZ, facing +Y)
-//   "wheel"      tyre width size.x (axis X), diameter size.y
-// "gate" is a checkpoint arch: two posts and a striped banner across the top, open along Z.
-// The vehicle bodies fill their box; their paint is the renderer colour, glass and lamps are fixed.
+//   "box", "ramp"   width (X), height (Y), length (Z)
+//   "cylinder"      diameter size.x, height size.y (axis Y)
+//   "sphere"        diameter size.x
+//   "plane"         size.x by size.z (XZ, facing +Y)
+//   "wheel"         tyre width size.x (axis X), diameter size.y
+// A game's own shapes (registered below) say how they read it.
 std::shared_ptr<Mesh> makeBoxMesh(const Vec3& size);
 std::shared_ptr<Mesh> makeRampMesh(const Vec3& size);      // wedge rising toward +Z
 std::shared_ptr<Mesh> makeCylinderMesh(float radius, float height, int segments = 16);  // axis Y
 std::shared_ptr<Mesh> makeSphereMesh(float radius, int segments = 12);
 std::shared_ptr<Mesh> makePlaneMesh(const Vec2& size, int subdivisions = 1);  // in XZ, facing +Y
 std::shared_ptr<Mesh> makeWheelMesh(float width, float diameter, int segments = 20);  // axis X
-std::shared_ptr<Mesh> makeGateMesh(const Vec3& size);
-enum class CarStyle { Hatch, Sports, Pickup };
-std::shared_ptr<Mesh> makeCarMesh(const Vec3& size, CarStyle style = CarStyle::Hatch);
 std::shared_ptr<Mesh> makeMeshByShape(const std::string& shape, const Vec3& size);  // null if unknown
 const std::vector<std::string>& meshShapeNames();  // the names makeMeshByShape knows, for error messages
 
-// Named shapes beyond the engine's own: a game registers its meshes (vehicle bodies, gates, stunt
-// pieces) under a name scene data can use, from a static initialiser:
+// Named shapes beyond the engine's own: a game registers its meshes (its vehicles' bodies, its
+// track pieces) under a name scene data can use, from a static initialiser (MeshBuilder.h helps
+// build them):
 //   SD_REGISTER_MESH_SHAPE("coupe", &buildCoupeBody);   // std::shared_ptr<Mesh>(const Vec3& size)
 // A name registered twice stops the program at start with a message.
 using MeshShapeBuilder = std::shared_ptr<Mesh> (*)(const Vec3& size);

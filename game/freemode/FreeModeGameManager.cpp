@@ -1,6 +1,12 @@
 #include "game/freemode/FreeModeGameManager.h"
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
@@ -93,6 +99,8 @@ void FreeModeGameManager::start() {
 
 void FreeModeGameManager::update() {
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
+    // Not when already paused, nor behind the skip prompt (which holds the time already).
+    if (focus_.justLost(platform()) && !isPause && time().timeScale() > 0) PauseButton();
 }
 
 void FreeModeGameManager::playClickSound() {
@@ -101,7 +109,7 @@ void FreeModeGameManager::playClickSound() {
 
 void FreeModeGameManager::switchCameraFunction() {
     playClickSound();
-    CameraTarget = engine().findWithTag("MainCamera");
+    CameraTarget = objects().findWithTag("MainCamera");
     SmoothFollowCSharp* chase = smoothFollowScript.get();
     switch (cameraPosition) {
     case 1:

@@ -1,6 +1,8 @@
 #include "game/level/ArrowLean.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "game/level/HudCameraScript.h"
 
 namespace game {

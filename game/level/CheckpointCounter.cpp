@@ -1,6 +1,8 @@
 #include "game/level/CheckpointCounter.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "game/level/ShownGate.h"
 
 namespace game {

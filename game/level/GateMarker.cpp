@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/CameraView.h"
 #include "engine/ui/UiLayout.h"
 #include "game/level/HudCameraScript.h"
@@ -48,7 +51,7 @@ void GateMarker::lateUpdate() {
     sd::SceneObject* plate = marker.get();
     const HudCameraScript* hud = HudCameraScript::instance.get();
     if (!gate.object || !cam || !plate || !plate->uiRect() || (hud && hud->hasFinished())) return hide();
-    const sd::Vec2 canvas = sd::uiCanvasOf(engine());
+    const sd::Vec2 canvas = sd::uiCanvasSize(platform().screenWidth(), platform().screenHeight());
     const sd::Vec3 aim = gate.object->transform().position() + sd::Vec3(0, kAimHeight, 0);
     const sd::ViewportPoint seen = sd::worldToViewport(*cam, aim, canvas.x / canvas.y);
     if (seen.inView(kInPicture)) return hide();

@@ -1,6 +1,7 @@
 #include "game/level/GetPoints.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
 #include "game/level/PropBody.h"
 
 namespace game {
@@ -21,7 +22,7 @@ void GetPoints::describe(sd::Fields& f) {
 
 void GetPoints::start() {
     footballs.clear();
-    for (sd::SceneObject* o : engine().findAllWithTag("cards")) footballs.push_back(o);
+    for (sd::SceneObject* o : objects().findAllWithTag("cards")) footballs.push_back(o);
 }
 
 // One matching row: indicator, (the caller's further effect came first), retag, tally, off timer.
@@ -79,7 +80,7 @@ void GetPoints::onCollisionEnter(const sd::Collision& collision) {
         other->setActive(false);
         if (sd::Transform* t = spawnTemplate.get()) {
             t->setPosition(other->transform().position());
-            sd::SceneObject& copy = engine().instantiate(t->object());
+            sd::SceneObject& copy = objects().instantiate(t->object());
             copy.transform().setPosition(t->position());
             copy.transform().setRotation(t->rotation());
         }

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "components/vehicle/VehicleController.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
@@ -122,6 +127,8 @@ const LevelInfo* HudCameraScript::currentLevel() const {
 
 void HudCameraScript::update() {
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
+    // A run already paused, or ending at the finish, stays as it is.
+    if (focus_.justLost(platform()) && !isPause && !finishReached_ && time().timeScale() > 0) pauseFunction();
     TimeCalcultion();
 }
 

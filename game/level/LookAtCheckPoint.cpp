@@ -1,6 +1,9 @@
 #include "game/level/LookAtCheckPoint.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"

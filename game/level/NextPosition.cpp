@@ -1,7 +1,9 @@
 #include "game/level/NextPosition.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 
 namespace game {

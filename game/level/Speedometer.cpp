@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "components/vehicle/VehicleController.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 
 namespace game {
 
@@ -30,7 +32,7 @@ void Speedometer::describe(sd::Fields& f) {
 void Speedometer::update() {
     sd::SceneObject* car = vehicle_.get();
     if (!car || !car->activeInHierarchy()) {
-        auto* controller = engine().findBehaviour<sd::vehicle::VehicleController>();
+        auto* controller = objects().findBehaviour<sd::vehicle::VehicleController>();
         car = controller ? &controller->object() : nullptr;
         vehicle_ = car;
     }

@@ -2,7 +2,10 @@
 
 #include "components/vehicle/VehicleChaseCamera.h"
 #include "components/vehicle/VehicleController.h"
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 #include "game/level/ballonmovement.h"
@@ -116,7 +119,7 @@ void checkp::waittofail() {
 void checkp::waitparticl() { show(coinparticle, false); }
 
 void checkp::wait() {
-    if (sd::SceneObject* ball = des.get()) engine().destroy(*ball);
+    if (sd::SceneObject* ball = des.get()) objects().destroy(*ball);
 }
 
 void checkp::waittohide() { show(breakb, false); }

@@ -2,8 +2,12 @@
 
 #include <charconv>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Scenes.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/menus/MenuLinks.h"

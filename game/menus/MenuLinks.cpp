@@ -1,13 +1,15 @@
 #include "game/menus/MenuLinks.h"
 
 #include "components/rating/StoreLinks.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
 
 namespace game::menulinks {
 
 void open(sd::Behaviour& from, Link link) {
     // The addresses are the rate component's settings; it refuses (and logs) anything but http/https.
-    auto& links = from.engine().service<sd::rating::StoreLinks>();
+    auto& links = from.services().get<sd::rating::StoreLinks>();
     std::string address;
     switch (link) {
         case Link::GameStorePage: address = links.storePage(); break;

@@ -1,6 +1,8 @@
 #include "game/menus/OwnedBadge.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "game/menus/VehicleSelection.h"
 
 namespace game {
@@ -13,7 +15,7 @@ void OwnedBadge::describe(sd::Fields& f) { f.field("badge", badge); }
 void OwnedBadge::lateUpdate() {
     sd::SceneObject* b = badge.get();
     if (!b) return;
-    const VehicleSelection* garage = engine().findBehaviour<VehicleSelection>();
+    const VehicleSelection* garage = objects().findBehaviour<VehicleSelection>();
     b->setActive(garage && !garage->isLockedNow());
 }
 

@@ -2,8 +2,11 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/ShowHide.h"
 #include "game/services/AdsManager.h"

@@ -3,8 +3,12 @@
 #include <string>
 
 #include "components/gameservices/GameServices.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/services/EnumArrayField.h"
 
@@ -24,14 +28,14 @@ void AchievementsLeaderboard::describe(sd::Fields& f) {
 
 void AchievementsLeaderboard::wake() {
     if (Instance) {
-        engine().destroy(object());
+        objects().destroy(object());
     } else {
         Instance = this;
-        engine().dontDestroyOnLoad(object());
+        objects().dontDestroyOnLoad(object());
     }
     // A duplicate signs in too before it goes: one more attempt, one more result line.
     sd::BehaviourRef<AchievementsLeaderboard> self(this);
-    engine().service<GameServices>().signIn([self, &log = log()](bool success) {
+    services().get<GameServices>().signIn([self, &log = log()](bool success) {
         if (AchievementsLeaderboard* a = self.get()) a->LoginResult(success);
         else log.info(std::string("Login success: ") + (success ? "True" : "False"));
     });
@@ -42,7 +46,7 @@ void AchievementsLeaderboard::SubmitAchievement(int achievementID) {
         log().error("AchievementsLeaderboard: no achievement slot " + std::to_string(achievementID));
         return;
     }
-    engine().service<GameServices>().submitAchievement(achievementName(allAchievements[std::size_t(achievementID)]));
+    services().get<GameServices>().submitAchievement(achievementName(allAchievements[std::size_t(achievementID)]));
 }
 
 void AchievementsLeaderboard::SubmitLeaderboard(int leaderboardID) {
@@ -53,17 +57,17 @@ void AchievementsLeaderboard::SubmitLeaderboard(int leaderboardID) {
         return;
     }
     const std::int64_t total = prefs().getInt(keys::Score);
-    engine().service<GameServices>().submitScore(total, leaderboardName(allLeaderboards[std::size_t(leaderboardID)]));
+    services().get<GameServices>().submitScore(total, leaderboardName(allLeaderboards[std::size_t(leaderboardID)]));
 }
 
-void AchievementsLeaderboard::ShowAchievement() { engine().service<GameServices>().showAchievements(); }
+void AchievementsLeaderboard::ShowAchievement() { services().get<GameServices>().showAchievements(); }
 
 void AchievementsLeaderboard::ShowLeaderboard(int leaderboardID) {
     if (leaderboardID < 0 || std::size_t(leaderboardID) >= allLeaderboards.size()) {
         log().error("AchievementsLeaderboard: no leaderboard slot " + std::to_string(leaderboardID));
         return;
     }
-    engine().service<GameServices>().showLeaderboard(leaderboardName(allLeaderboards[std::size_t(leaderboardID)]));
+    services().get<GameServices>().showLeaderboard(leaderboardName(allLeaderboards[std::size_t(leaderboardID)]));
 }
 
 void AchievementsLeaderboard::LoginResult(bool success) {
@@ -75,7 +79,7 @@ void AchievementsLeaderboard::AchievementSUbmitted(bool success, GameServicesErr
     const std::string line = std::string("Submit achievement result: ") + (success ? "True" : "False") + " message:" +
                              gameServicesErrorName(error);
     log().info(line);
-    engine().service<GameServices>().showDebugLine(line);
+    services().get<GameServices>().showDebugLine(line);
 }
 
 }  // namespace game

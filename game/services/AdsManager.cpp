@@ -3,8 +3,12 @@
 #include "components/ads/AdMediation.h"
 #include "components/common/ToastStack.h"
 #include "components/rating/RatePopup.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/services/StartupServices.h"
 
@@ -23,7 +27,7 @@ constexpr std::size_t BannerAdMob = 0, BannerAppLovin = 1, BannerIronSource = 2;
 constexpr std::size_t RewardedCount = 5;
 }  // namespace slot
 
-sd::ads::AdMediation& mediation(sd::Engine& e) { return e.service<sd::ads::AdMediation>(); }
+sd::ads::AdMediation& mediation(sd::Services& s) { return s.get<sd::ads::AdMediation>(); }
 
 }  // namespace
 
@@ -40,25 +44,25 @@ void AdsManager::wake() {
     // One instance for the whole run: a later one goes at once, but still makes the start-up calls.
     const bool later = Instance && Instance.get() != this;
     if (later) {
-        engine().destroy(object());
+        objects().destroy(object());
     } else {
         Instance = this;
-        engine().dontDestroyOnLoad(object());
+        objects().dontDestroyOnLoad(object());
     }
-    requestStartupServices(engine());
+    requestStartupServices(services());
     // The start-up calls above cancelled the pending reminder; a later instance never reaches its
     // first frame, so it schedules the reminder again here, keeping one pending for the run.
-    if (later) scheduleReminder(engine(), {gameName, notificationBody, reminderDelay(hours, minutes, seconds)});
+    if (later) scheduleReminder(services(), {gameName, notificationBody, reminderDelay(hours, minutes, seconds)});
 }
 
 void AdsManager::start() {
-    scheduleReminder(engine(), {gameName, notificationBody, reminderDelay(hours, minutes, seconds)});
+    scheduleReminder(services(), {gameName, notificationBody, reminderDelay(hours, minutes, seconds)});
 }
 
 // --- interstitials ------------------------------------------------------------------------------
 
 bool AdsManager::tryInterstitial(std::size_t index) {
-    sd::ads::AdMediation& ads = mediation(engine());
+    sd::ads::AdMediation& ads = mediation(services());
     sd::ads::AdNetwork* network = ads.entry(sd::ads::AdKind::Interstitial, index);
     if (!network || !network->IsInterstitialAvailable()) return false;
     if (!ads.IsAdsAllowed()) return false;
@@ -81,12 +85,12 @@ void AdsManager::IronSourceInterstitial() { tryInterstitial(slot::IronSource); }
 void AdsManager::FacebookInterstitial() { tryInterstitial(slot::Facebook); }
 void AdsManager::ApplovinInterstitial() { tryInterstitial(slot::AppLovin); }
 
-void AdsManager::ShowInterstitial() { mediation(engine()).ShowInterstitial(); }
+void AdsManager::ShowInterstitial() { mediation(services()).ShowInterstitial(); }
 
 // --- banners --------------------------------------------------------------------------------------
 
 void AdsManager::showBanner(std::size_t index) {
-    sd::ads::AdMediation& ads = mediation(engine());
+    sd::ads::AdMediation& ads = mediation(services());
     sd::ads::AdNetwork* network = ads.entry(sd::ads::AdKind::Banner, index);
     if (!network || !network->IsBannerAvailable()) return;
     if (!ads.IsAdsAllowed()) return;
@@ -96,13 +100,13 @@ void AdsManager::showBanner(std::size_t index) {
 void AdsManager::ShowBannerAdmob() { showBanner(slot::BannerAdMob); }
 void AdsManager::ShowBannerApplovin() { showBanner(slot::BannerAppLovin); }
 void AdsManager::ShowBannerIronSource() { showBanner(slot::BannerIronSource); }
-void AdsManager::HideBanner() { mediation(engine()).HideBanners(); }
+void AdsManager::HideBanner() { mediation(services()).HideBanners(); }
 
 // --- rewarded video -------------------------------------------------------------------------------
 
 // Rewarded videos are offered whatever the remove-ads flag says.
 void AdsManager::ShowRewardedVideo() {
-    sd::ads::AdMediation& ads = mediation(engine());
+    sd::ads::AdMediation& ads = mediation(services());
     for (std::size_t i = 0; i < slot::RewardedCount; ++i) {
         sd::ads::AdNetwork* network = ads.entry(sd::ads::AdKind::Rewarded, i);
         if (!network || !network->IsRewardedVideoAvailable()) continue;
@@ -114,12 +118,12 @@ void AdsManager::ShowRewardedVideo() {
     }
 }
 
-void AdsManager::IncreaseCustomEvents() { engine().service<sd::rating::RatePopup>().IncreaseCustomEvents(); }
+void AdsManager::IncreaseCustomEvents() { services().get<sd::rating::RatePopup>().IncreaseCustomEvents(); }
 
 // --- callbacks ------------------------------------------------------------------------------------
 
 void AdsManager::InterstitialClosed(const std::string& advertiser) {
-    sd::ads::AdMediation& ads = mediation(engine());
+    sd::ads::AdMediation& ads = mediation(services());
     if (!ads.debug()) return;
     const std::string text = "Interstitial closed from: " + advertiser + " -> Resume Game ";
     log().info(text);
@@ -129,7 +133,7 @@ void AdsManager::InterstitialClosed(const std::string& advertiser) {
 void AdsManager::CompleteMethod(bool completed) {
     if (!completed) return;
     prefs().setInt(keys::TotalEarning, sd::math::addSaturated(prefs().getInt(keys::TotalEarning), kRewardCoins));
-    engine().service<sd::comp::ToastStack>().show("+" + std::to_string(kRewardCoins) + " coins", sd::AudioClip{"sounds/coins.wav"});
+    services().get<sd::comp::ToastStack>().show("+" + std::to_string(kRewardCoins) + " coins", sd::AudioClip{"sounds/coins.wav"});
 }
 
 void AdsManager::methods(sd::Methods<AdsManager>& m) {

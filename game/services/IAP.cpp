@@ -2,8 +2,12 @@
 
 #include "components/common/ToastStack.h"
 #include "components/store/Store.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/menus/VehicleSelection.h"
 #include "game/services/AchievementNames.h"
@@ -28,15 +32,15 @@ void IAP::describe(sd::Fields& f) {
 
 void IAP::start() {
     if (Instance) {
-        engine().destroy(object());
+        objects().destroy(object());
     } else {
         Instance = this;
-        engine().dontDestroyOnLoad(object());
+        objects().dontDestroyOnLoad(object());
     }
     // Both the surviving object and a duplicate ask the store to start; once it is ready the
     // request does nothing.
     sd::BehaviourRef<IAP> self(this);
-    engine().service<Store>().initialize(
+    services().get<Store>().initialize(
         [self](StoreStatus status, const std::string& message, const std::vector<StoreProduct>& products) {
             if (IAP* iap = self.get()) iap->InitializeResult(status, message, products);
         });
@@ -48,7 +52,7 @@ void IAP::buy(const std::vector<ShopProductNames>& products, int productID, cons
         return;
     }
     sd::BehaviourRef<IAP> self(this);
-    engine().service<Store>().buyProduct(
+    services().get<Store>().buyProduct(
         shopProductName(products[std::size_t(productID)]),
         [self](StoreStatus status, const std::string& message, const StoreProduct* product) {
             if (IAP* iap = self.get()) iap->ProductBought(status, message, product);
@@ -60,7 +64,7 @@ void IAP::BuyConsumableProduct(int productID) { buy(consumeableProducts, product
 void IAP::BuyNonConsumableProduct(int productID) { buy(nonConsumeableProducts, productID, "nonConsumeableProducts"); }
 
 void IAP::debugLine(const std::string& line) {
-    Store& store = engine().service<Store>();
+    Store& store = services().get<Store>();
     if (!store.debug()) return;
     log().info(line);
     store.showDebugLine(line);
@@ -68,7 +72,7 @@ void IAP::debugLine(const std::string& line) {
 
 void IAP::ProductBought(StoreStatus status, const std::string& message, const StoreProduct* product) {
     // The player hears and sees how it went, in a toast; the store keeps its own details.
-    sd::comp::ToastStack& toasts = engine().service<sd::comp::ToastStack>();
+    sd::comp::ToastStack& toasts = services().get<sd::comp::ToastStack>();
     if (status != StoreStatus::Success || !product) {
         debugLine("Buy product failed: " + message);
         toasts.show("Purchase cancelled", sd::AudioClip{"sounds/toast.wav"});
@@ -89,7 +93,7 @@ void IAP::ProductBought(StoreStatus status, const std::string& message, const St
             AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::AllCarsUnlocked));
         // The vehicles are paid for whether or not the garage is in this scene: without one the
         // flags are written here and the garage shows them when it next opens.
-        if (VehicleSelection* garage = engine().findBehaviour<VehicleSelection>(false))
+        if (VehicleSelection* garage = objects().findBehaviour<VehicleSelection>(false))
             garage->purchasedone();
         else
             VehicleSelection::recordAllVehiclesPurchase(prefs());

@@ -3,6 +3,7 @@
 #include "components/ads/AdMediation.h"
 #include "components/notifications/LocalNotifications.h"
 #include "components/rating/RatePopup.h"
+#include "engine/core/Services.h"
 
 namespace game {
 
@@ -11,14 +12,14 @@ std::chrono::seconds reminderDelay(int hours, int minutes, int seconds) {
     return std::chrono::seconds(total < 0 ? 0 : total);
 }
 
-void requestStartupServices(sd::Engine& engine) {
-    engine.service<sd::ads::AdMediation>().initialise();
-    engine.service<sd::notifications::LocalNotifications>().Initialize(true);
-    engine.service<sd::rating::RatePopup>().ShowRatePopup();
+void requestStartupServices(sd::Services& services) {
+    services.get<sd::ads::AdMediation>().initialise();
+    services.get<sd::notifications::LocalNotifications>().Initialize(true);
+    services.get<sd::rating::RatePopup>().ShowRatePopup();
 }
 
-void scheduleReminder(sd::Engine& engine, const Reminder& r) {
-    engine.service<sd::notifications::LocalNotifications>().SendNotification(
+void scheduleReminder(sd::Services& services, const Reminder& r) {
+    services.get<sd::notifications::LocalNotifications>().SendNotification(
         r.title, r.text, r.delay, kReminderSmallIcon, kReminderLargeIcon, kReminderCustomData);
 }
 

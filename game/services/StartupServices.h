@@ -5,7 +5,9 @@
 #include <chrono>
 #include <string>
 
-#include "engine/core/Engine.h"
+namespace sd {
+class Services;
+}
 
 namespace game {
 
@@ -24,8 +26,8 @@ struct Reminder {
 std::chrono::seconds reminderDelay(int hours, int minutes, int seconds);
 
 // Ad component initialise, notification initialise with cancel pending, rate pop-up request.
-void requestStartupServices(sd::Engine& engine);
+void requestStartupServices(sd::Services& services);
 // Schedules the reminder.
-void scheduleReminder(sd::Engine& engine, const Reminder& reminder);
+void scheduleReminder(sd::Services& services, const Reminder& reminder);
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #include "game/vehicle/DistanceCameraCulling.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
 #include <string>
 
-#include "engine/core/Engine.h"
 
 namespace game {
 

@@ -1,6 +1,9 @@
 #include "game/vehicle/MouseOrbitScript.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Objects.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "game/vehicle/PointerEventRelay.h"
 
 namespace game {
@@ -37,7 +40,7 @@ void MouseOrbitScript::start() {
 }
 
 void MouseOrbitScript::HandleDragEvent() {
-    PointerEventRelay* relay = engine().findBehaviour<PointerEventRelay>();
+    PointerEventRelay* relay = objects().findBehaviour<PointerEventRelay>();
     if (!relay) return;
     sd::BehaviourRef<MouseOrbitScript> self(this);
     relay->addDragListener([self](const sd::PointerEvent& e) {

@@ -1,6 +1,7 @@
 #include "game/vehicle/Multires.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
 #include "game/vehicle/MultiresolutionObject.h"
 
 namespace game {

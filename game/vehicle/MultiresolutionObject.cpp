@@ -1,6 +1,8 @@
 #include "game/vehicle/MultiresolutionObject.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+
 
 namespace game {
 
@@ -38,7 +40,7 @@ void MultiresolutionObject::stretchX(sd::Transform& t, float designW, float desi
 }
 
 void MultiresolutionObject::MultiScaleX(sd::SceneObject& obj) {
-    const sd::Platform& pf = obj.engine().platform();
+    const sd::Platform& pf = obj.platform();
     const float h = float(pf.screenHeight());
     if (h <= 0) return;
     sd::Vec3 p = obj.transform().localPosition();

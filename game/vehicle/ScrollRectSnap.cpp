@@ -1,8 +1,10 @@
 #include "game/vehicle/ScrollRectSnap.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
 #include <cmath>
 
-#include "engine/core/Engine.h"
 
 namespace game {
 

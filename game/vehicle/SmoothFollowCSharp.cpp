@@ -1,6 +1,7 @@
 #include "game/vehicle/SmoothFollowCSharp.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Prefs.h"
 #include "game/foundation/LevelNumbers.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/vehicle/FollowStep.h"

@@ -1,6 +1,6 @@
 #include "game/vehicle/SmoothFollowCSharpVehicles.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "game/vehicle/FollowStep.h"
 
 namespace game {

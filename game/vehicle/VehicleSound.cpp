@@ -5,7 +5,7 @@
 
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 
 namespace game {
 

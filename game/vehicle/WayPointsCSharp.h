@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsQueries.h"
 
 namespace game {
 
@@ -51,10 +52,8 @@ public:
 
 private:
     void sense();
-    bool castPastSelf(const Ray& ray, float range);
     void accelerate();
     void slow();
-    bool isSelf(const sd::SceneObject* o) const;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/vehicle/rotatecamera.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+
 
 namespace game {
 

@@ -2,7 +2,9 @@
 // by frame, driven by the keyboard, the on-screen buttons, an explicit source and the autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "components/vehicle/AutopilotSwitch.h"
@@ -17,14 +19,15 @@ using sd::vehicle::VehicleController;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Ground top at y = 0; a car resting on its wheels at the origin facing +Z. `extra` adds objects.
-std::string carScene(const std::string& extra = "") {
+// Ground top at y = 0; a car resting on its wheels at the origin facing +Z. `extra` adds objects,
+// `controller` the controller's fields.
+std::string carScene(const std::string& extra = "", const std::string& controller = "{}") {
     return R"({"scene": "T", "objects": [
       {"id": "ground", "name": "Ground", "mesh": {"shape": "plane", "size": [1200, 0, 1200]},
        "collider": {"shape": "Mesh", "friction": 1}},
       {"id": "car", "name": "Car", "tag": "Player", "transform": {"position": [0, 0.7, 0]},
        "rigidbody": {"mass": 900}, "collider": {"shape": "Box", "center": [0, 0.35, 0], "size": [1.6, 0.9, 3.6]},
-       "behaviours": [{"class": "VehicleController"}]},
+       "behaviours": [{"class": "VehicleController", "fields": )" + controller + R"(}]},
       {"id": "cam", "name": "Camera", "camera": {}, "behaviours": [{"class": "VehicleChaseCamera", "fields": {"target": "#car"}}]}
       )" + extra + "]}";
 }
@@ -203,6 +206,47 @@ TEST(VehicleController, SurvivesBeingHiddenAndShownAgain) {
     rig.run(0.1f);  // ASan: no use of the vehicle after its body went
 }
 
+TEST(VehicleController, WheelObjectsSteerAndRollAsItDrivesHeadless) {
+    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    std::string wheelObjects;
+    for (const char* n : names)
+        wheelObjects += std::string(R"(, {"id": ")") + n + R"(", "name": ")" + n + R"(", "parent": "#car"})";
+    Rig rig(carScene(wheelObjects, R"({"wheels": ["#WheelFL", "#WheelFR", "#WheelRL", "#WheelRR"]})"));
+    ASSERT_TRUE(rig.engine.options().headless);
+    rig.engine.input().pressKey("Up");
+    rig.engine.input().pressKey("Right");
+    float mostSteer = 0;
+    int wrongFrames = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        rig.engine.frame(kFrame);
+        const VehicleController& c = rig.controller();
+        mostSteer = std::max(mostSteer, c.steering());
+        for (int i = 0; i < 4; ++i) {
+            const sd::WheelState w = c.raycastVehicle().wheel(i);
+            const sd::Transform& t = rig.engine.findByName(names[i])->transform();
+            // The wheel object's axle turned about the car's up by the wheel's steering: the
+            // controller's for the front wheels, none for the rear.
+            const float steer = i < 2 ? c.steering() * sd::math::kDeg2Rad : 0.0f;
+            const Vec3 axle = t.localRotation() * sd::math::kRight;
+            const bool right = std::abs(w.steering - steer) < 1e-6f && std::abs(std::atan2(-axle.z, axle.x) - steer) < 1e-4f &&
+                               t.localPosition() == w.localPosition;
+            if (!right && wrongFrames++ == 0) ADD_FAILURE() << names[i] << " at frame " << frame << ": steering " << w.steering
+                                                             << ", axle " << axle.x << " " << axle.z << ", wanted " << steer;
+        }
+    }
+    EXPECT_GT(mostSteer, 10.0f) << "Right did not steer the wheels";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        const sd::WheelState w = rig.controller().raycastVehicle().wheel(i);
+        EXPECT_TRUE(w.inContact);
+        EXPECT_EQ(w.ground.get(), rig.engine.findByName("Ground"));
+        EXPECT_GT(w.spin, 10.0f) << "the wheel did not roll forward";
+        // Spun and steered, the object's top still leans the way the wheel rolls: forward.
+        const Vec3 top = rig.engine.findByName(names[i])->transform().localRotation() * sd::math::kUp;
+        EXPECT_NEAR(top.y, std::cos(w.spin), 1e-3f);
+    }
+}
+
 TEST(Autopilot, HeadsForTheShownTargetAndGetsRoundWhatStopsIt) {
     struct Case { const char* what; const char* obstacle; Vec3 goal; };
     const Case cases[] = {
@@ -263,6 +307,42 @@ TEST(VehicleChaseCamera, FollowsBehindAndStopsWhenSwitchedOff) {
     rig.run(1.0f);
     EXPECT_EQ(cam.transform().position(), camPos);
     EXPECT_GT(rig.pos().z, carPos.z + 5.0f);
+}
+
+// Without a target the camera follows the first shown vehicle controller that is switched on, and
+// changes to another as soon as that one is hidden or switched off, or an earlier one comes back.
+TEST(VehicleChaseCamera, WithoutATargetFollowsTheFirstShownVehicle) {
+    Rig rig(R"({"scene": "T", "objects": [
+      {"id": "a", "name": "A", "transform": {"position": [0, 0.7, 0]}, "behaviours": [{"class": "VehicleController"}]},
+      {"id": "b", "name": "B", "transform": {"position": [50, 0.7, 0]}, "behaviours": [{"class": "VehicleController"}]},
+      {"id": "cam", "name": "Camera", "camera": {}, "behaviours": [{"class": "VehicleChaseCamera"}]}]})");
+    sd::SceneObject& a = *rig.engine.findByName("A");
+    sd::SceneObject& b = *rig.engine.findByName("B");
+    sd::SceneObject& cam = *rig.engine.findByName("Camera");
+    auto following = [&] {
+        rig.engine.frame(kFrame);
+        const Vec3 p = cam.transform().position();
+        return std::fabs(p.x - a.transform().position().x) < 10 ? "A" : std::fabs(p.x - b.transform().position().x) < 10 ? "B" : "?";
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* follows;
+    };
+    const Step steps[] = {
+        {"at the start", [] {}, "A"},
+        {"A hidden", [&] { a.setActive(false); }, "B"},
+        {"A shown again", [&] { a.setActive(true); }, "A"},
+        {"A switched off", [&] { a.get<VehicleController>()->setEnabled(false); }, "B"},
+        {"B destroyed, A switched on", [&] {
+             rig.engine.destroy(b);
+             a.get<VehicleController>()->setEnabled(true);
+         }, "A"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_STREQ(following(), s.follows) << s.what;
+    }
 }
 
 }  // namespace

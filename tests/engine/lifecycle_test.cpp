@@ -2,7 +2,9 @@
 // on a real engine stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -42,6 +44,17 @@ public:
     }
 };
 SD_REGISTER_BEHAVIOUR(HideOnWake);
+
+// Runs a given action in its update step (once).
+class ActOnUpdate : public sd::Behaviour {
+    SD_BEHAVIOUR(ActOnUpdate)
+public:
+    std::function<void()> act;
+    void update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+SD_REGISTER_BEHAVIOUR(ActOnUpdate);
 
 std::vector<std::string> take() {
     std::vector<std::string> out;
@@ -239,6 +252,143 @@ TEST_F(Lifecycle, StepsWalkObjectsInCreationOrderAfterSlotsAreReused) {
     take();
     engine.frame(kFrame);
     EXPECT_EQ(only(take(), "update"), (Calls{"New1.update", "New2.update", "New3.update", "New4.update"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A step that shows, hides or destroys another object changes the walk it is part of: an object
+// after the one stepping is visited or passed over at once, one before it is not visited again;
+// the later walks of the frame see the change.
+TEST_F(Lifecycle, AStepThatChangesActivationChangesTheRestOfTheWalk) {
+    struct Case {
+        const char* what;
+        const char* actor;   // the object whose update acts
+        const char* victim;
+        bool victimShownBefore;
+        std::function<void(sd::Engine&, sd::SceneObject&)> act;
+        Calls expected;  // the victim's steps in that frame
+    };
+    auto show = [](sd::Engine&, sd::SceneObject& v) { v.setActive(true); };
+    auto hide = [](sd::Engine&, sd::SceneObject& v) { v.setActive(false); };
+    auto destroy = [](sd::Engine& e, sd::SceneObject& v) { e.destroy(v); };
+    const Case cases[] = {
+        {"shown by an earlier object", "First", "Last", false, show, {"Last.enable", "Last.update", "Last.late"}},
+        {"shown by a later object", "Last", "First", false, show, {"First.enable", "First.late"}},
+        {"hidden by an earlier object", "First", "Last", true, hide, {"Last.disable"}},
+        {"hidden by a later object", "Last", "First", true, hide, {"First.update", "First.disable"}},
+        {"destroyed by an earlier object", "First", "Last", true, destroy, {"Last.disable", "Last.destroy"}},
+    };
+    for (const Case& c : cases) {
+        sd::Engine e;
+        sd::SceneObject& first = e.createObject("First");
+        first.add<ActOnUpdate>();
+        first.add<Probe>();
+        e.createObject("Middle").add<Probe>();  // an object between that nothing touches
+        sd::SceneObject& last = e.createObject("Last");
+        last.add<ActOnUpdate>();
+        last.add<Probe>();
+        e.frame(0.001f);  // everything has started (frames too short for a fixed step)
+        sd::SceneObject& victim = std::string(c.victim) == "Last" ? last : first;
+        sd::SceneObject& actor = &victim == &last ? first : last;
+        if (!c.victimShownBefore) victim.setActive(false);
+        take();
+        actor.get<ActOnUpdate>()->act = [&] { c.act(e, victim); };
+        e.frame(0.001f);
+        std::vector<std::string> victimCalls;
+        for (const std::string& call : take())
+            if (call.rfind(std::string(c.victim) + ".", 0) == 0) victimCalls.push_back(call);
+        EXPECT_EQ(victimCalls, c.expected) << c.what;
+    }
+}
+
+// Schedules one timed step in game time when it wakes; records it when it runs.
+class SequenceProbe : public sd::Behaviour {
+    SD_BEHAVIOUR(SequenceProbe)
+public:
+    void wake() override {
+        after(sd::Clock::Game, 0.01f, [this] { g_calls.push_back(object().name() + ".sequence"); });
+    }
+    void update() override { g_calls.push_back(object().name() + ".update"); }
+    void lateUpdate() override { g_calls.push_back(object().name() + ".late"); }
+    void onDestroy() override { g_calls.push_back(object().name() + ".destroy"); }
+};
+SD_REGISTER_BEHAVIOUR(SequenceProbe);
+
+// A component service that records its ticks, scene changes and end as "svcN.<step>".
+template <int N>
+class RecordingService : public sd::EngineService {
+public:
+    explicit RecordingService(sd::Engine&) {}
+    ~RecordingService() override { rec("end"); }
+    void tick(sd::Engine&) override { rec("tick"); }
+    void sceneChanged(sd::Engine&) override { rec("scene"); }
+
+private:
+    static void rec(const char* step) { g_calls.push_back("svc" + std::to_string(N) + "." + step); }
+};
+
+// Between update and late update a frame runs the due timed sequences, then the services' ticks in
+// the order the services were made (not in the order of some table of types).
+TEST_F(Lifecycle, SequencesThenServiceTicksRunBetweenUpdateAndLateUpdate) {
+    engine.service<RecordingService<3>>();
+    engine.service<RecordingService<1>>();
+    engine.service<RecordingService<4>>();
+    engine.service<RecordingService<0>>();
+    engine.service<RecordingService<2>>();
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Seq","objects":[{"name":"A","behaviours":[{"class":"SequenceProbe"}]}]})"));
+    take();
+
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"A.update", "A.sequence", "svc3.tick", "svc1.tick", "svc4.tick", "svc0.tick", "svc2.tick",
+                             "A.late"}));
+    engine.frame(kFrame);
+    EXPECT_EQ(take(), (Calls{"A.update", "svc3.tick", "svc1.tick", "svc4.tick", "svc0.tick", "svc2.tick", "A.late"}))
+        << "the sequence ran once";
+
+    // A scene change tells the services after the old scene ended and before the new one wakes.
+    ASSERT_TRUE(engine.loadSceneText(R"({"scene":"Next","objects":[{"name":"B","behaviours":[{"class":"Probe"}]}]})"));
+    EXPECT_EQ(take(), (Calls{"A.destroy", "svc3.scene", "svc1.scene", "svc4.scene", "svc0.scene", "svc2.scene", "B.wake",
+                             "B.enable"}));
+
+    // The last made is taken down first: a service may still use those made before it.
+    engine.shutdown();
+    EXPECT_EQ(only(take(), "end"), (Calls{"svc2.end", "svc0.end", "svc4.end", "svc1.end", "svc3.end"}));
+}
+
+class TwinA : public sd::Behaviour {
+    SD_BEHAVIOUR(TwinA)
+};
+class TwinB : public sd::Behaviour {
+    SD_BEHAVIOUR(TwinB)
+};
+
+// Two classes under one name: scene data could not say which it means, so the engine does not start.
+TEST(Registry, TwoClassesUnderOneNameStopTheEngineAtStart) {
+    sd::Registry classes;
+    EXPECT_TRUE(classes.add<TwinA>("Twin"));
+    EXPECT_FALSE(classes.add<TwinB>("Twin"));
+    EXPECT_TRUE(classes.add<TwinB>("TwinB"));
+    EXPECT_EQ(classes.duplicates(), std::vector<std::string>{"Twin"});
+
+    sd::EngineOptions options;
+    options.registry = &classes;
+    sd::Engine engine(options);
+    EXPECT_FALSE(engine.start("Splash"));
+    const std::vector<std::string> lines = engine.log().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("behaviour class 'Twin' is registered twice"), std::string::npos) << lines.back();
+    EXPECT_EQ(engine.scenes().currentName(), "") << "no scene was loaded";
+
+    sd::Registry single;
+    EXPECT_TRUE(single.add<TwinA>("TwinA"));
+    options.registry = &single;
+    sd::Engine fine(options);
+    EXPECT_TRUE(fine.loadSceneText(R"({"scene":"One","objects":[{"name":"T","behaviours":[{"class":"TwinA"}]}]})"));
+    EXPECT_NE(fine.findBehaviour("TwinA"), nullptr) << "scene data reaches the engine's own registry";
+    EXPECT_FALSE(fine.loadSceneText(R"({"scene":"Two","objects":[{"name":"P","behaviours":[{"class":"Probe"}]}]})"))
+        << "a class of the program's registry is not in this one";
 }
 
 }  // namespace

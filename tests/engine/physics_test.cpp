@@ -11,10 +11,22 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastVehicle.h"
 
 namespace {
 
 using sd::Vec3;
+
+// A vehicle that leaves its body alone: one wheel whose ray ends inside the body, no sweeping.
+sd::VehicleSettings inertVehicle() {
+    sd::VehicleSettings s;
+    s.sweepThreshold = 0;
+    s.wheels.resize(1);
+    s.wheels[0].suspensionRestLength = 0;
+    s.wheels[0].radius = 0.01f;
+    return s;
+}
 
 struct Contact {
     std::string self;
@@ -291,6 +303,50 @@ TEST_F(Physics, RaycastFindsNearestSolidAndSkipsTriggersUnlessAsked) {
     EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 0, 1}, 10, &hit));  // passes above
 }
 
+// A vehicle's sensing ray starts inside its own body: asked to ignore the vehicle, it passes through
+// every collider of the vehicle and its parts, however they are made into bodies, and reports the
+// first other one at its distance from the ray's origin.
+TEST(PhysicsRays, ARayIgnoringAnObjectStartsInsideItAndReportsTheFirstOtherBody) {
+    enum class Build { StaticParts, CompoundOfItsOwn, PartOfACompoundAbove };
+    for (Build build : {Build::StaticParts, Build::CompoundOfItsOwn, Build::PartOfACompoundAbove}) {
+        sd::Engine e;
+        auto collider = [&](sd::SceneObject& o, Vec3 size) { o.addCollider().size = size; };
+        // The truck at the origin: a body part around the ray's origin and a cab ahead of it, 2.5 to 3.5.
+        sd::SceneObject& trailer = e.createObject("trailer");  // above the truck (used by one build)
+        sd::SceneObject& truck = e.createObject("truck", build == Build::PartOfACompoundAbove ? &trailer : nullptr);
+        sd::SceneObject& body = e.createObject("body", &truck);
+        collider(body, {2, 2, 4});
+        sd::SceneObject& cab = e.createObject("cab", &truck);
+        cab.transform().setLocalPosition({0, 0, 3});
+        collider(cab, {2, 2, 1});
+        // The trailer's own part, ahead of the cab (5.5 to 6.5): another body's part for the truck.
+        sd::SceneObject& hitch = e.createObject("hitch", &trailer);
+        hitch.transform().setLocalPosition({0, 0, 6});
+        collider(hitch, {2, 2, 1});
+        if (build == Build::CompoundOfItsOwn) truck.addRigidBody().isKinematic = true;
+        if (build == Build::PartOfACompoundAbove) trailer.addRigidBody().isKinematic = true;
+        sd::SceneObject& wall = e.createObject("wall");
+        wall.transform().setPosition({0, 0, 9});
+        collider(wall, {4, 4, 1});
+        e.frame(0.02f);
+        const sd::PhysicsWorld& w = e.physics();
+
+        sd::RaycastHit hit;
+        ASSERT_TRUE(w.raycast({0, 0, 1.5f}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &cab) << "without ignoring, the own cab is in the way";
+        ASSERT_TRUE(w.raycastIgnoring(truck, {0, 0, 0}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &hitch) << int(build);
+        EXPECT_EQ(hit.body.get(), build == Build::PartOfACompoundAbove ? &trailer : &hitch) << int(build);
+        EXPECT_NEAR(hit.distance, 5.5f, 1e-3f) << int(build);
+        EXPECT_NEAR(hit.point.z, 5.5f, 1e-3f) << int(build);
+        // Ignoring the trailer too (the truck is its part in one build, beside it in the others).
+        ASSERT_TRUE(w.raycastIgnoring(trailer, {0, 0, 4.5f}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &wall) << int(build);
+        EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << int(build);
+        EXPECT_FALSE(w.raycastIgnoring(truck, {0, 0, 0}, {0, 0, 1}, 5.4f, &hit)) << "the hitch is out of reach";
+    }
+}
+
 TEST_F(Physics, ObjectsMovedByCodeAreTeleported) {
     sd::SceneObject& b = ball("ball", {0, 1, 0});
     b.rigidBody()->useGravity = false;
@@ -327,9 +383,10 @@ TEST_F(Physics, ChildColliderJoinsItsParentsBody) {
     EXPECT_NEAR(car.transform().position().y, 0.75f, 0.03f);
     EXPECT_NEAR(shell.transform().position().y, 0.25f, 0.03f);
     EXPECT_EQ(e.physics().bodyCount(), 2);
-    EXPECT_NE(e.physics().nativeBody(car), nullptr);
-    EXPECT_EQ(e.physics().nativeBody(shell), nullptr);
-    EXPECT_EQ(e.physics().nativeBody(g), nullptr);  // static: no RigidBody
+    // Only the RigidBody's object owns a body a vehicle can be put on.
+    EXPECT_TRUE(e.physics().createVehicle(car, inertVehicle()));
+    EXPECT_FALSE(e.physics().createVehicle(shell, inertVehicle()));
+    EXPECT_FALSE(e.physics().createVehicle(g, inertVehicle()));  // static: no RigidBody
 
     sd::RaycastHit hit;
     ASSERT_TRUE(e.physics().raycast({0, 5, 2}, {0, -1, 0}, 10, &hit));
@@ -441,14 +498,14 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
     sd::SceneObject& b = ball("ball", {0, 1, 0});
     b.add<RemoveOnHit>();
     const sd::ObjectRef groundRef = g.ref(), ballRef = b.ref();
-    int removedCalls = 0;
     e.frame(0.02f);
-    const int callback = e.physics().addBodyRemovedCallback(b, [&] { ++removedCalls; });
-    ASSERT_NE(callback, 0);
+    // Anything held on the ball's body (here a vehicle) ends when the body leaves, and only then.
+    const sd::RaycastVehicle onBall = e.physics().createVehicle(b, inertVehicle());
+    ASSERT_TRUE(onBall);
     frames(100);
     const bool groundGone = GetParam().action == OnHit::DestroyOther || GetParam().action == OnHit::HideOther;
     EXPECT_EQ(e.physics().bodyCount(), 1);
-    EXPECT_EQ(removedCalls, GetParam().ballSurvives ? 0 : 1);
+    EXPECT_EQ(bool(onBall), GetParam().ballSurvives);
     if (groundGone) {
         ASSERT_TRUE(ballRef);
         EXPECT_LT(b.transform().position().y, -5.0f);  // nothing under it any more
@@ -459,9 +516,8 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
         frames(50);
         EXPECT_EQ(e.physics().bodyCount(), 2);
         EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+        EXPECT_FALSE(onBall) << "a body that enters again needs a new vehicle";
     }
-    // The counter lives on this stack: the world that outlives the test must not call back into it.
-    e.physics().removeBodyRemovedCallback(callback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RemovalMidContact,
@@ -481,21 +537,26 @@ TEST_F(Physics, SleepingBodyFallsWhenItsSupportGoes) {
     EXPECT_LT(b.transform().position().y, -2.0f);
 }
 
-TEST(PhysicsWorldLifetime, RemovedCallbacksRunWhenTheWorldGoes) {
-    int calls = 0;
+TEST(PhysicsWorldLifetime, VehiclesEndWhenTheWorldGoes) {
+    sd::RaycastVehicle kept, destroyed;
     {
         sd::Engine e;
         sd::SceneObject& o = e.createObject("body");
         o.addCollider();
         o.addRigidBody();
-        const int id = e.physics().addBodyRemovedCallback(o, [&] { ++calls; });
-        ASSERT_NE(id, 0);
-        const int cancelled = e.physics().addBodyRemovedCallback(o, [&] { calls += 100; });
-        e.physics().removeBodyRemovedCallback(cancelled);
-        EXPECT_EQ(e.physics().addBodyRemovedCallback(e.createObject("no body"), [] {}), 0);
+        kept = e.physics().createVehicle(o, inertVehicle());
+        destroyed = e.physics().createVehicle(o, inertVehicle());
+        ASSERT_TRUE(kept);
+        sd::RaycastVehicle copy = destroyed;
+        copy.destroy();
+        EXPECT_FALSE(destroyed) << "a copy of a destroyed vehicle's handle still reads as live";
+        EXPECT_FALSE(e.physics().createVehicle(e.createObject("no body"), inertVehicle()));
         e.frame(0.02f);
+        EXPECT_TRUE(kept);
     }
-    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(kept);
+    kept.setEngineForce(0, 100);  // ASan: no use of the gone world
+    EXPECT_EQ(kept.wheelCount(), 0);
 }
 
 // A small pile knocked over by a thrown ball, with a trigger and a kinematic sweeper.

@@ -191,6 +191,22 @@ struct BadCase {
     const char* fragment;
 };
 
+// Prefabs of a root and `width` children each an instance of the prefab below, `depth` levels deep,
+// and one instance of the top in the scene: about width^depth objects from a few hundred bytes.
+std::string nestedPrefabs(int width, int depth, const std::string& leaf = R"({ "name": "Leaf" })") {
+    std::string prefabs = R"("prefabs": { "p0": [ )" + leaf + " ]";
+    for (int level = 1; level <= depth; ++level) {
+        prefabs += ", \"p" + std::to_string(level) + R"(": [ { "id": "root", "name": "Holder" })";
+        for (int i = 0; i < width; ++i)
+            prefabs += R"(, { "id": "c)" + std::to_string(i) + R"(", "parent": "#root", "prefab": "p)" +
+                       std::to_string(level - 1) + "\" }";
+        prefabs += " ]";
+    }
+    return R"({ "scene": "Bad", )" + prefabs + R"( }, "objects": [ { "id": "probe", "name": "BadProbe",
+               "behaviours": [ { "class": "LoaderProbe" } ] }, { "id": "top", "prefab": "p)" +
+           std::to_string(depth) + R"(" } ] })";
+}
+
 TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
     const std::string probeWith = R"({ "id": "p2", "behaviours": [ { "class": "LoaderProbe", "fields": )";
     const std::vector<BadCase> cases = {
@@ -265,6 +281,9 @@ TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
          "mesh.shape", "unknown shape"},
         {"mesh index outside", badScene(R"({ "id": "a", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 3] } })"),
          "bad.json", "a", "mesh.indices[2]", "outside"},
+        {"mesh texture coordinates short of the vertices",
+         badScene(R"({ "id": "a", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0],[1,0]], "indices": [0, 1, 2] } })"),
+         "bad.json", "a", "mesh.uvs", "one texture coordinate per vertex"},
         {"include not found", badScene("", R"("include": ["prefabs/nothere.json"],)"), "bad.json", "", "include[0]",
          "not found"},
         {"include leaving scenes", badScene("", R"("include": ["../secret.json"],)"), "bad.json", "", "include[0]", "\"..\""},
@@ -279,6 +298,12 @@ TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
          badScene(R"({ "id": "cp", "prefab": "checkpoint", "fields": { "LoaderTarget": { "hits": "many" } } })",
                   R"("include": ["prefabs/checkpoint.json"],)"),
          "bad.json", "cp", "behaviours[0].fields.hits", "expects an integer"},
+        {"nested prefabs asking for 10^9 objects", nestedPrefabs(10, 9), "bad.json", "top", "prefab",
+         "the scene would expand to more than 200000 objects (this instance alone makes 1111111111)"},
+        {"a prefab of a thousand objects a thousand times", nestedPrefabs(1000, 2), "bad.json", "top", "prefab",
+         "more than 200000 objects"},
+        {"few objects with much data", nestedPrefabs(150, 1, R"({ "name": ")" + std::string(2 << 20, 'x') + "\" }"),
+         "bad.json", "top", "prefab", "more than 256 MB of data"},
     };
 
     ASSERT_TRUE(engine_->loadSceneText(
@@ -335,7 +360,8 @@ const char* kFullScene = R"({ "scene": "Everything", "objects": [
       { "target": "#root", "class": "LoaderProbe", "method": "SetOn" } ] } },
   { "id": "cam", "name": "Cam", "camera": { "fieldOfView": 50, "layerCullDistances": [0, 0, 0, 150] },
     "light": { "intensity": 0.8 } },
-  { "id": "tri", "name": "Tri", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0, 1, 2] } }
+  { "id": "tri", "name": "Tri", "mesh": { "vertices": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0],[2,0],[0,3]],
+    "indices": [0, 1, 2] }, "renderer": { "material": "asphalt" } }
 ] })";
 
 TEST_F(SceneLoaderTest, EveryComponentAndFieldKindIsBuiltFromData) {
@@ -393,6 +419,9 @@ TEST_F(SceneLoaderTest, EveryComponentAndFieldKindIsBuiltFromData) {
     SceneObject* tri = engine_->findByName("Tri");
     EXPECT_EQ(tri->meshFilter()->mesh->indices.size(), 3u);
     EXPECT_EQ(tri->meshFilter()->mesh->normals.size(), 3u);
+    ASSERT_EQ(tri->meshFilter()->mesh->uvs.size(), 3u);
+    EXPECT_FLOAT_EQ(tri->meshFilter()->mesh->uvs[2].y, 3);
+    EXPECT_EQ(tri->meshRenderer()->material, "asphalt");
 
     // The binding calls the right behaviour with its argument.
     EXPECT_TRUE(invokeBinding(*engine_, click));

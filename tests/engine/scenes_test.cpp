@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -87,6 +88,25 @@ TEST_F(Scenes, ABadSceneFileLeavesTheCurrentSceneRunning) {
     EXPECT_EQ(g_wakes, wakes) << "nothing of a bad scene woke";
     EXPECT_NE(engine->find("AlphaThing"), nullptr);
     EXPECT_TRUE(engine->log().contains("Broken"));
+}
+
+// The content folder comes from the options, else from the variable the application names, else the
+// source tree: the engine reads no variable of its own.
+TEST_F(Scenes, TheContentFolderVariableIsTheApplicationsOwn) {
+    sd::test::EnvVar variable("SD_TEST_GAME_CONTENT", content.path().c_str());
+    struct Case {
+        const char* variable;
+        bool findsAlpha;
+    };
+    for (const Case& c : {Case{"SD_TEST_GAME_CONTENT", true}, Case{"", false}, Case{"SD_TEST_UNSET_CONTENT", false}}) {
+        sd::EngineOptions o;
+        o.app.contentDirVariable = c.variable;
+        sd::Engine e(o);
+        EXPECT_EQ(e.start("Alpha"), c.findsAlpha) << "variable '" << c.variable << "'";
+        if (c.findsAlpha) {
+            EXPECT_EQ(e.contentDir(), content.path());
+        }
+    }
 }
 
 }  // namespace

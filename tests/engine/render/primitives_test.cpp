@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderData.h"
+#include "tests/support/MeshChecks.h"
 
 namespace sd {
 namespace {
@@ -19,10 +20,6 @@ const ShapeCase kShapes[] = {
     {"sphere", {2, 2, 2}, {2, 2, 2}},
     {"plane", {10, 0, 6}, {10, 0, 6}},
     {"wheel", {0.3f, 0.7f, 0}, {0, 0.7f, 0.7f}},  // x checked separately: hub caps stand proud
-    {"gate", {8, 4, 0.5f}, {8, 4, 0.5f}},
-    {"car", {1.8f, 1.4f, 4}, {1.8f, 1.4f, 4}},
-    {"sportscar", {1.9f, 1.1f, 4.4f}, {1.9f, 1.1f, 4.4f}},
-    {"pickup", {2, 1.7f, 5}, {2, 1.7f, 5}},
 };
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
@@ -31,31 +28,14 @@ TEST_P(ShapeTest, FillsItsSizeCentredOnTheOrigin) {
     const ShapeCase& c = GetParam();
     auto mesh = makeMeshByShape(c.shape, c.size);
     ASSERT_TRUE(mesh);
-    const Bounds& b = mesh->bounds();
-    for (int axis = 0; axis < 3; ++axis) {
-        if (c.expectedExtent[axis] == 0) continue;
-        EXPECT_NEAR(b.size()[axis], c.expectedExtent[axis], 1e-3f) << c.shape << " axis " << axis;
-        EXPECT_NEAR(b.center()[axis], 0, 1e-3f) << c.shape << " axis " << axis;
-    }
+    test::expectFillsExtentCentred(*mesh, c.expectedExtent, c.shape);
 }
 
-// The renderer culls back faces and lights by the normals: a triangle wound the wrong way is a hole,
-// a normal pointing inward is a black face.
 TEST_P(ShapeTest, TrianglesFaceTheWayTheirNormalsPoint) {
     const ShapeCase& c = GetParam();
     auto mesh = makeMeshByShape(c.shape, c.size);
     ASSERT_TRUE(mesh);
-    ASSERT_EQ(mesh->indices.size() % 3, 0u);
-    ASSERT_EQ(mesh->normals.size(), mesh->vertices.size());
-    ASSERT_EQ(mesh->colours.size(), mesh->vertices.size());
-    for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
-        const auto a = mesh->indices[i], b = mesh->indices[i + 1], cc = mesh->indices[i + 2];
-        ASSERT_LT(std::max({a, b, cc}), mesh->vertices.size());
-        const Vec3 geometric = glm::cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[cc] - mesh->vertices[a]);
-        if (glm::length(geometric) < 1e-9f) continue;
-        const Vec3 shading = mesh->normals[a] + mesh->normals[b] + mesh->normals[cc];
-        EXPECT_GT(glm::dot(geometric, shading), 0) << c.shape << " triangle " << i / 3;
-    }
+    test::expectTrianglesFaceTheirNormals(*mesh, c.shape);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllShapes, ShapeTest, ::testing::ValuesIn(kShapes),
@@ -85,14 +65,6 @@ TEST(Primitives, RampRisesTowardForward) {
         }
 }
 
-TEST(Primitives, VehicleBodiesKeepGlassUntintedAndPaintTinted) {
-    auto car = makeMeshByShape("car", Vec3(1.8f, 1.4f, 4));
-    int paint = 0, fixed = 0;
-    for (const Colour& c : car->colours) (c.a > 0.99f ? paint : fixed) += 1;
-    EXPECT_GT(paint, 0);
-    EXPECT_GT(fixed, 0);
-}
-
 std::shared_ptr<Mesh> buildTestPost(const Vec3& size) {
     auto mesh = makeBoxMesh(Vec3(size.x, size.y * 2, size.z));
     mesh->name = "test-post";
@@ -100,6 +72,7 @@ std::shared_ptr<Mesh> buildTestPost(const Vec3& size) {
 }
 SD_REGISTER_MESH_SHAPE("test-post", &buildTestPost);
 
+// The engine's plain shapes; a game's own (vehicle bodies, gates) are the game's, tested with it.
 // A game's own shape, registered by name, is built like the engine's and listed with them.
 TEST(Primitives, RegisteredShapeIsBuiltByName) {
     auto mesh = makeMeshByShape("test-post", Vec3(1, 1, 1));
