@@ -168,8 +168,9 @@ def hud_objects():
     o += speedometer("canvas")
     # The countdown, big in the middle; the info panel comes after it so that it covers its first
     # text while it is up (the countdown's pop waits for it).
-    o += [ui("counter", "Counter", "canvas", (0.5, 0.5), (420, 240), offset=(0, 30)),
-          text("goText", "GoText", "counter", (0.5, 0.5), (420, 240), "Ready", 96, shadow=DROP) | {
+    # Its middle above the car's roof, a dark rim round its letters for any sky, roof or road.
+    o += [ui("counter", "Counter", "canvas", (0.5, 0.5), (460, 240), offset=(0, 64)),
+          text("goText", "GoText", "counter", (0.5, 0.5), (460, 240), "Ready", 110, shadow=DROP) | {
               "audio": {}, "behaviours": [{"class": "CountdownPop", "fields": {
                   "beep": "sounds/beep.wav", "goBeep": "sounds/beep_go.wav", "coveredBy": "#info"}}]},
           shade("info", "InfoPanel", "canvas", SHADE),

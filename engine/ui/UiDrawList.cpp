@@ -118,8 +118,12 @@ void Builder::object(SceneObject& o, Vec2 min, Vec2 max, float scale, float obje
         const float size = std::max(t->fontSize * scale, 12.0f) * objectScale;
         const bool bold = t->fontSize >= 24;
         if (t->shadow.a > 0) {
-            const Vec2 drop(std::max(1.0f, size * 0.05f), -std::max(1.0f, size * 0.05f));
-            text(t->text, size, bold, t->shadow, t->align, min + drop, max + drop);
+            // A dark rim all round the letters and a drop below them: the text reads over a white
+            // roof as over a dark road.
+            const float rim = std::max(1.0f, size * 0.04f), drop = std::max(1.5f, size * 0.06f);
+            const Vec2 offsets[] = {{drop, -drop}, {-rim, 0}, {rim, 0}, {0, -rim}, {0, rim},
+                                    {-rim, -rim}, {rim, -rim}, {-rim, rim}, {rim, rim}};
+            for (const Vec2& at : offsets) text(t->text, size, bold, t->shadow, t->align, min + at, max + at);
         }
         text(t->text, size, bold, t->colour, t->align, min, max);
     }

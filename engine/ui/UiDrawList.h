@@ -9,7 +9,7 @@
 // lighter while hovered or focused, darker and dipped while held, greyed when not interactable, with
 // a ring round it while the keyboard focus is on it; a toggle is a check box at the left of its
 // rectangle; an Image is a box (rounded by its radius) or a triangle; a text is drawn after its
-// shadow, in the bold face from 24 design pixels up.
+// shadow (a dark rim all round and a drop below), in the bold face from 24 design pixels up.
 #include <string>
 #include <vector>
 

@@ -82,6 +82,29 @@ TEST(LevelGuidance, CounterBeaconAndPopUpsFollowTheChainGateByGate) {
     }
 }
 
+// The beacon keeps its own width near by and widens far off, so that from across the course it is
+// still a column of light, never a hairline: at least farWidth of its distance across.
+TEST(LevelGuidance, BeaconWidensWithDistanceSoItReadsFromAfar) {
+    LevelScene s(1, 1);
+    ASSERT_TRUE(s.ok);
+    startDriving(s);
+    sd::SceneObject* gate = s.level().checkPoints[0].sceneObject();
+    ASSERT_NE(gate, nullptr);
+    const auto* light = named(s, "GateBeacon").get<game::GateBeacon>();
+    ASSERT_NE(light, nullptr);
+    sd::SceneObject& beam = named(s, "GateBeaconBeam");
+    for (float away : {12.0f, 150.0f, 600.0f}) {
+        SCOPED_TRACE(away);
+        const sd::Vec3 g = gate->transform().position();
+        s.controller().resetTo(sd::Vec3(g.x, s.rideY, g.z - away), sd::math::angleAxis(0, sd::math::kUp));
+        s.run(0.1);
+        const float across = beam.transform().localScale().x * light->beamWidth;
+        const float least = std::max(light->beamWidth, away * light->farWidth);
+        EXPECT_GE(across, least * 0.98f);
+        EXPECT_LE(across, least * (1 + light->breathe) * 1.02f) << "no wider than it needs, breathing";
+    }
+}
+
 // Where the first gate lies from the car (and so from the chase camera behind it): ahead, the
 // marker hides; off to a side or behind, it sits on that edge, arrow towards the gate.
 TEST(LevelGuidance, EdgeMarkerSitsOnTheEdgeTowardsTheGateOutOfView) {
