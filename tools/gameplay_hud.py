@@ -245,7 +245,7 @@ def hud_fields():
 def guidance_objects():
     """The guide arrow over the car, turned to the finish and leaning so that the chase camera sees
     its face; and the light beacon standing in the gate to take next, seen from afar."""
-    return [obj("arrow", "GuideArrow", parent="hud", pos=v3(0, 2.8, 0), behaviours=[{"class": "FollowTarget"}]),
+    return [obj("arrow", "GuideArrow", parent="hud", pos=v3(0, 2.45, 0), behaviours=[{"class": "FollowTarget"}]),
             obj("arrowMesh", "GuideArrowMesh", parent="arrow", behaviours=[{"class": "ArrowLean", "fields": {
                 "viewCamera": "#camera", "lean": 36}}], **mesh("guide_arrow", v3(1.0, 0.26, 1.7), [1, 0.85, 0.1, 1])),
             obj("beacon", "GateBeacon", behaviours=[{"class": "GateBeacon", "fields": {
