@@ -49,7 +49,7 @@ SceneObject& ToastStack::objectFor(const std::string& name) {
     si.colour = kAccent;
     si.radius = 2.5f;
     si.blocksPointer = false;
-    engine_.dontDestroyOnLoad(o);
+    engine_.keepAcrossScenes(o);
     return o;
 }
 
