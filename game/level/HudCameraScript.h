@@ -74,7 +74,7 @@ public:
     void TimeOver();
     // The vehicle reached the finish: from now on no time-out can end the run.
     void finishReached();
-    bool hasReachedFinish() const { return finishReached_; }
+    bool hasFinished() const { return finishReached_; }
     // A checkpoint was passed (the run's recording keeps the moment).
     void checkpointPassed();
     // The run ends with this outcome and "Time" (whole seconds left). False while a replay plays:
