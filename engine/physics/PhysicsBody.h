@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/HeightField.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 
@@ -29,6 +30,7 @@ struct ShapeKey {
     Vec3 scale{0, 0, 0};
     const Mesh* mesh = nullptr;  // compared only, never dereferenced later (the mesh may be gone)
     std::uint64_t meshVersion = 0;
+    const HeightField* heights = nullptr;  // compared only (the part holds its own reference)
     bool operator==(const ShapeKey&) const = default;
 };
 
@@ -41,6 +43,8 @@ struct Part {
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    // A height field's heights, which its btHeightfieldTerrainShape reads in place.
+    std::shared_ptr<const HeightField> heightData;
     bool convex = true;
     Vec3 relPosition{0, 0, 0};  // in the body's space, the collider centre included
     Quat relRotation{1, 0, 0, 0};

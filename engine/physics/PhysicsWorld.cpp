@@ -9,9 +9,12 @@
 //  - static: a Collider with no RigidBody up the chain that has never moved.
 // A Plane collider (the ground) is a btStaticPlaneShape: solid below its surface, with no bounds, so
 // it may only be a body of its own; on a RigidBody's body it is refused (an empty shape and an error).
+// A HeightField collider (a landscape) is a btHeightfieldTerrainShape over the collider's own copy of
+// the heights; Bullet centres that shape on its bounds, so the part sits at the grid's middle.
 // Colliders on children without their own RigidBody are parts of the nearest ancestor RigidBody's
 // body (a btCompoundShape). Trigger colliders never join a compound: they are bodies of their own
 // that follow their transform and only report overlaps.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -312,6 +315,7 @@ struct PhysicsWorld::Impl {
             k.mesh = m;
             k.meshVersion = m ? m->version() : 0;
         }
+        if (c.shape == ColliderShape::HeightField) k.heights = c.heightField.get();
         return k;
     }
 
@@ -351,6 +355,9 @@ struct PhysicsWorld::Impl {
             case ColliderShape::Mesh:
                 buildMeshShape(p, o, k, fail);
                 return;
+            case ColliderShape::HeightField:
+                buildHeightFieldShape(p, o, k, fail);
+                return;
             case ColliderShape::Plane:
                 // Unbounded: Bullet cannot move it, give it mass or put it in a compound.
                 if (k.onRigidBody) return fail("a plane collider is static only, not part of a rigid body");
@@ -361,6 +368,29 @@ struct PhysicsWorld::Impl {
                 return;
         }
         fail("unknown shape");
+    }
+
+    template <class Fail>
+    void buildHeightFieldShape(Part& p, SceneObject& o, const ShapeKey& k, Fail&& fail) {
+        if (k.onRigidBody) return fail("a height-field collider is static only, not part of a rigid body");
+        const std::shared_ptr<const HeightField>& field = o.collider()->heightField;
+        if (!field) return fail("height-field collider without heights");
+        if (!field->valid()) return fail("height field needs at least 2 x 2 finite heights and a spacing above 0");
+        p.heightData = field;
+        const float lo = field->minHeight(), hi = std::max(field->maxHeight(), lo + 1e-3f);
+        auto shape = std::make_unique<btHeightfieldTerrainShape>(field->columns, field->rows, field->heights.data(), lo, hi, 1, false);
+        shape->setLocalScaling(btVector3(field->spacing * k.scale.x, k.scale.y, field->spacing * k.scale.z));
+        shape->buildAccelerator();  // rays (every wheel, every step) walk chunks, not every cell
+        p.shape = std::move(shape);
+        p.convex = false;
+    }
+
+    // Where Bullet's centred height-field shape sits in its object's space: the grid's middle.
+    static Vec3 heightFieldMiddle(const Collider& c, const Vec3& scale) {
+        if (c.shape != ColliderShape::HeightField || !c.heightField || !c.heightField->valid()) return Vec3(0);
+        const HeightField& f = *c.heightField;
+        const float lo = f.minHeight(), hi = std::max(f.maxHeight(), lo + 1e-3f);
+        return Vec3(f.width() * 0.5f, (lo + hi) * 0.5f, f.length() * 0.5f) * scale;
     }
 
     static constexpr std::size_t kHullDirections = 256;
@@ -475,14 +505,15 @@ struct PhysicsWorld::Impl {
     // The part's pose in its body's space, the collider centre included.
     static void relativePose(const SceneObject& owner, const SceneObject& o, const Collider& c, Vec3& pos, Quat& rot) {
         const Transform& t = o.transform();
+        const Vec3 centre = c.center * t.lossyScale() + heightFieldMiddle(c, t.lossyScale());
         if (&o == &owner) {
             // A plane's shape holds its centre itself (see buildPartShape), so it needs no compound.
-            pos = c.shape == ColliderShape::Plane ? Vec3(0) : c.center * t.lossyScale();
+            pos = c.shape == ColliderShape::Plane ? Vec3(0) : centre;
             rot = math::identity();
             return;
         }
         const Quat inv = glm::inverse(owner.transform().rotation());
-        const Vec3 worldCentre = t.position() + t.rotation() * (c.center * t.lossyScale());
+        const Vec3 worldCentre = t.position() + t.rotation() * centre;
         pos = inv * (worldCentre - owner.transform().position());
         rot = glm::normalize(inv * t.rotation());
     }
