@@ -1,5 +1,6 @@
 #pragma once
 // Private to engine/physics: the world's record of one body and its collider parts.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -43,6 +44,9 @@ struct Part {
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    // Which edges of a triangle mesh lie inside its surface (not at its rim): contacts there take the
+    // triangles' own normal, so a body sliding across the mesh meets no bump at every edge.
+    std::unique_ptr<btTriangleInfoMap> edges;
     // A height field's heights, which its btHeightfieldTerrainShape reads in place.
     std::shared_ptr<const HeightField> heightData;
     bool convex = true;

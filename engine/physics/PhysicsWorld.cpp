@@ -14,6 +14,7 @@
 // Colliders on children without their own RigidBody are parts of the nearest ancestor RigidBody's
 // body (a btCompoundShape). Trigger colliders never join a compound: they are bodies of their own
 // that follow their transform and only report overlaps.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -58,6 +59,15 @@ bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 bool finite(const Quat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
 
 Body* bodyOf(const RigidBody& r) { return static_cast<Body*>(r.native); }
+
+// A new contact with a triangle mesh that carries its edge map: smoothed across the inner edges.
+// Either side of the pair may be the mesh (the adjustment checks, and leaves anything else alone).
+bool smoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                       const btCollisionObjectWrapper* b, int partB, int indexB) {
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
 
 }  // namespace physics_detail
 
@@ -104,6 +114,7 @@ struct PhysicsWorld::Impl {
         // Only active objects need their bounds refreshed; static ones are refreshed when moved.
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
+        gContactAddedCallback = &smoothMeshContact;  // only bodies flagged for it (mesh colliders) call it
     }
 
     ~Impl() {
@@ -472,7 +483,10 @@ struct PhysicsWorld::Impl {
         im.m_vertexType = PHY_FLOAT;
         p.triangles = std::make_unique<btTriangleIndexVertexArray>();
         p.triangles->addIndexedMesh(im, PHY_INTEGER);
-        p.shape = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), true, true);
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), true, true);
+        p.edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), p.edges.get());
+        p.shape = std::move(shape);
         p.convex = false;
     }
 
@@ -498,6 +512,10 @@ struct PhysicsWorld::Impl {
             hi.setMax(toBt(w));
         }
         static_cast<btBvhTriangleMeshShape*>(p.shape.get())->refitTree(lo, hi);
+        if (p.edges) {  // the faces moved: which edges are inner ones, and their angles, again
+            p.edges = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(p.shape.get()), p.edges.get());
+        }
         p.key = k;
         return true;
     }
@@ -582,6 +600,10 @@ struct PhysicsWorld::Impl {
         b.retiredShapes.clear();
 
         applyMotion(b, owner);
+        // Contacts with a mesh collider (the body's own shape, not inside a compound) are smoothed.
+        const bool smooth = single && b.parts[0]->edges;
+        const int flags = b.rb->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        b.rb->setCollisionFlags(smooth ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : flags);
 
         int group = b.motion == Motion::Dynamic ? kDynamicGroup
                     : b.motion == Motion::Kinematic ? kKinematicGroup : kStaticGroup;

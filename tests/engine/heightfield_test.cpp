@@ -51,8 +51,9 @@ TEST(HeightFieldCollider, RaysFromAboveLandOnTheGridsTrianglesWhereverTheObjectS
                 EXPECT_NEAR(hit.point.y - at.y, field->heightAt(x, z), 2e-3f) << "at " << x << ", " << z;
                 // Away from the cells' edges and diagonals, where two triangles meet, the normal is the triangle's.
                 const float u = std::fmod(x, field->spacing) / field->spacing, v = std::fmod(z, field->spacing) / field->spacing;
-                if (std::min({u, v, 1 - u, 1 - v, std::abs(u + v - 1)}) > 0.02f)
+                if (std::min({u, v, 1 - u, 1 - v, std::abs(u + v - 1)}) > 0.02f) {
                     EXPECT_GT(glm::dot(hit.normal, field->normalAt(x, z)), 0.9999f) << "at " << x << ", " << z;
+                }
                 EXPECT_EQ(hit.object.get(), &o);
                 ++probes;
             }
