@@ -2,8 +2,9 @@
 # Both install the Debian packages the project needs first (tools/install-deps is idempotent).
 JOBS ?= $(shell nproc)
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: deps release asan fuzz run test fuzz-run bench clean
+.PHONY: deps release asan fuzz run test fuzz-run bench clean install package
 
 deps:
 	@bash tools/install-deps
@@ -24,10 +25,21 @@ fuzz: deps
 run: release
 	@./build/release/stuntdrive $(ARGS)
 
-# Unit and script tests under ASan+UBSan, then a short bounded fuzz run of the scene loader.
+# Unit and script tests under ASan+UBSan, the Debian package's contents, then short bounded fuzz
+# runs of the scene loader and the font check.
 test: release asan fuzz
 	@ctest --preset asan -j $(JOBS)
+	@bash tools/check-package build/release
 	@bash tools/fuzz-scene-loader 30
+	@bash tools/fuzz-target font_check 15
+
+# The game, its content, desktop entry, metainfo, icons and man page under PREFIX (bin/, share/).
+install: release
+	@cmake --install build/release --prefix $(PREFIX)
+
+# The Debian package, build/release/package/stuntdrive_VERSION_ARCH.deb.
+package: release
+	@cd build/release && cpack -G DEB
 
 bench: release
 	@bash tools/run-benchmarks

@@ -14,4 +14,7 @@ inline AppIdentity gameIdentity() {
     return id;
 }
 
+// Where the player's settings live when set (app/Options.h, settingsDir).
+inline constexpr const char* kConfigDirVariable = "STUNTDRIVE_CONFIG_DIR";
+
 }  // namespace sd::app

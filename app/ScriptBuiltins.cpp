@@ -1,4 +1,5 @@
 // The built-in script commands (the README's "Script commands" lists them all).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,19 +40,25 @@ bool prefText(Engine& e, const std::string& key, std::string& out) {
     return true;
 }
 
+// One command runs at most a day of game time: a typo of a few digits must not hang the run.
+constexpr double kMaxScriptSeconds = 86400;
+
 R advance(ScriptContext& ctx, const ScriptLine& l) {
     double s = 0;
-    if (l.words.size() != 2 || !parseSeconds(l.words[1], s)) return ctx.bad("advance takes seconds: advance S");
+    if (l.words.size() != 2 || !parseSeconds(l.words[1], s) || s > kMaxScriptSeconds)
+        return ctx.bad("advance takes seconds from 0 to 86400 (a day of game time): advance S");
     ctx.advance(s);
     return R::Ok;
 }
 
 R frames(ScriptContext& ctx, const ScriptLine& l) {
+    const long most = std::lround(kMaxScriptSeconds / std::max(double(ctx.frameTime()), 0.001));
     long n = 0;
     const std::string& w = l.words.size() == 2 ? l.words[1] : std::string();
     auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), n);
-    if (l.words.size() != 2 || ec != std::errc() || p != w.data() + w.size() || n < 0)
-        return ctx.bad("frames takes a count: frames N");
+    if (l.words.size() != 2 || ec != std::errc() || p != w.data() + w.size() || n < 0 || n > most)
+        return ctx.bad("frames takes a count from 0 to " + std::to_string(most) +
+                       " (a day of game time at this frame time): frames N");
     ctx.frames(n);
     return R::Ok;
 }
@@ -149,17 +156,36 @@ R active(ScriptContext& ctx, const ScriptLine& l) {
     return R::Ok;
 }
 
+// What the object shows: its text, else its button's label; false when it shows neither.
+bool shownText(const SceneObject& o, std::string& out) {
+    if (o.text()) out = o.text()->text;
+    else if (o.button()) out = o.button()->label;
+    else return false;
+    return true;
+}
+
 R text(ScriptContext& ctx, const ScriptLine& l) {
     const std::string name = l.rest(1);
     if (name.empty()) return ctx.bad("text takes an object name");
     SceneObject* o = objectNamed(ctx.engine(), name);
     if (!o) return ctx.bad("no object named '" + name + "'");
-    if (o->text())
-        ctx.print("\"" + o->text()->text + "\"");
-    else if (o->button())
-        ctx.print("\"" + o->button()->label + "\"");
-    else
-        return ctx.bad("object '" + name + "' shows no text");
+    std::string shown;
+    if (!shownText(*o, shown)) return ctx.bad("object '" + name + "' shows no text");
+    ctx.print("\"" + shown + "\"");
+    return R::Ok;
+}
+
+// expect text OBJECT "TEXT": the object's name, then the text as `text` prints it.
+R expectText(ScriptContext& ctx, const ScriptLine& l) {
+    const std::string rest = l.rest(2);
+    const std::size_t open = rest.size() >= 2 && rest.back() == '"' ? rest.rfind(" \"", rest.size() - 2) : std::string::npos;
+    if (open == std::string::npos) return ctx.bad("expect text takes an object name and the text in double quotes");
+    const std::string name = rest.substr(0, open), want = rest.substr(open + 2, rest.size() - open - 3);
+    SceneObject* o = objectNamed(ctx.engine(), name);
+    if (!o) return ctx.bad("no object named '" + name + "'");
+    std::string shown;
+    if (!shownText(*o, shown)) return ctx.bad("object '" + name + "' shows no text");
+    if (shown != want) return ctx.failed("expected " + name + " to show \"" + want + "\", but it shows \"" + shown + "\"");
     return R::Ok;
 }
 
@@ -212,6 +238,7 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
     if (what == "field") {
         return expectField(ctx, l);
     }
+    if (what == "text") return expectText(ctx, l);
     if (what == "focus") {
         const std::string want = l.rest(2);
         if (want.empty()) return ctx.bad("expect focus takes an object name or none");
@@ -230,8 +257,11 @@ R expect(ScriptContext& ctx, const ScriptLine& l) {
 
 R journal(ScriptContext& ctx, const ScriptLine& l) {
     if (l.words.size() != 1) return ctx.bad("journal takes nothing");
-    for (const std::string& line : ctx.engine().journal().takeNew()) ctx.print(line);
-    ctx.journalMark = ctx.engine().journal().entries().size();
+    std::size_t dropped = 0;
+    const std::vector<std::string> lines = ctx.engine().journal().takeNew(&dropped);
+    if (dropped > 0) ctx.print("journal: " + std::to_string(dropped) + " lines dropped before they were read");
+    for (const std::string& line : lines) ctx.print(line);
+    ctx.journalMark = ctx.engine().journal().recorded();
     return R::Ok;
 }
 
@@ -260,7 +290,7 @@ SD_SCRIPT_COMMAND(scene, "scene", "scene", scene);
 SD_SCRIPT_COMMAND(active, "active", "active OBJECT", active);
 SD_SCRIPT_COMMAND(text, "text", "text OBJECT", text);
 SD_SCRIPT_COMMAND(focus, "focus", "focus", focus);
-SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE | focus OBJECT", expect);
+SD_SCRIPT_COMMAND(expect, "expect", "expect scene NAME | KEY VALUE | active OBJECT | inactive OBJECT | journal LINE | log LINE | field Class.field VALUE | focus OBJECT | text OBJECT \"TEXT\"", expect);
 SD_SCRIPT_COMMAND(journal, "journal", "journal", journal);
 SD_SCRIPT_COMMAND(log, "log", "log", log);
 SD_SCRIPT_COMMAND(quit, "quit", "quit", quit);

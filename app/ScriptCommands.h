@@ -65,7 +65,7 @@ public:
     // The game or the window asked to stop: no further frames run.
     bool stopped() const;
 
-    // Journal entries before this index were printed by an earlier `journal`.
+    // Journal positions before this one were printed by an earlier `journal`.
     std::size_t journalMark = 0;
 
 private:

@@ -1,5 +1,6 @@
 // The dent model, measured side by side in one run on the same 20,000-vertex body:
-//   dent:     MeshDamage::OnMeshForce (every vertex visited, the ones near the impact moved)
+//   dent:     MeshDamage::OnMeshForce (every vertex visited, the ones near the impact moved, the
+//             mesh's bounds found in the same visit)
 //   baseline: a plain scalar loop that reads and writes each vertex's position and normal
 //   rebuild:  the dented body's collider made again from the mesh (convex hull for a moving body,
 //             triangle mesh for a still one), beside the dent it follows
@@ -97,6 +98,8 @@ int main() {
     std::printf("  OnMeshForce      %9.1f us  %8.0f M vertices/s\n", dent * 1e6, double(n) / dent / 1e6);
     std::printf("  plain pass       %9.1f us  %8.0f M vertices/s\n", plain * 1e6, double(n) / plain / 1e6);
     std::printf("  ratio            %9.2f  (OnMeshForce time / plain pass time)\n", dent / plain);
+    const bool fast = double(n) / dent >= 400e6 && dent / plain <= 2.0;
+    std::printf("  goal             at least 400 M vertices/s and at most 2x the plain pass: %s\n", fast ? "met" : "NOT met");
 
     // The collider made again from the dented mesh, for a moving body (hull) and a still one.
     for (bool moving : {true, false}) {

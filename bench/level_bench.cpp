@@ -1,10 +1,11 @@
 // Every level with every vehicle, driven by the autopilot headless on the real "GamePlay" scene:
 // prints each run's outcome, the time left at the end and at the tightest moment of the run (just
-// before a checkpoint's bonus, or at the end), the simulated game seconds per wall-clock second,
-// and the mean cost of one physics step with a level loaded (ratios and costs measured side by
-// side in this run). Exit status 2 when a run is not completed.
+// before a checkpoint's bonus, or at the end), the simulated game seconds per second of CPU time
+// (the machine may be shared: CPU time is what the run itself cost), the slowest run of each level
+// against the goal of 500x real time, and the mean cost of one physics step with a level loaded
+// (ratios and costs measured side by side in this run). Exit status 2 when a run is not completed.
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,13 @@
 #include "engine/physics/Physics.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
+
+// CPU seconds this thread has run.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 // A run that did not complete: where the car is and the nearest zone that ends a run (the results
 // scene is loaded at the next frame, so the level is still there).
@@ -34,12 +42,13 @@ void whereItEnded(sd::Engine& e) {
 }
 
 int main() {
-    using Clock = std::chrono::steady_clock;
     constexpr float kFrame = 1.0f / 30.0f;
-    int completed = 0, runs = 0;
+    constexpr double kGoal = 500;  // game seconds per second of CPU time, every level
+    int completed = 0, runs = 0, levelsBelowGoal = 0;
     double simTotal = 0, wallTotal = 0;
     for (int level = 1; level <= 10; ++level) {
         float levelTightest = 1e9f, levelMostLeft = 0;
+        double levelSlowest = 1e30;
         for (int vehicle = 1; vehicle <= 6; ++vehicle) {
             sd::Engine e;
             e.prefs().setInt(game::keys::Vehicle, vehicle);
@@ -48,12 +57,12 @@ int main() {
             game::HudCameraScript::instance->OnclickInfo();
             sd::vehicle::AutopilotSwitch::set(e, true);
             float tightest = 1e9f;
-            const auto t0 = Clock::now();
+            const double t0 = cpuSeconds();
             while (e.time().realTimeExact() < 400 && e.prefs().getString(game::keys::GameOver).empty()) {
                 e.frame(kFrame);
                 if (game::HudCameraScript* hud = game::HudCameraScript::instance.get()) tightest = std::min(tightest, hud->mytime);
             }
-            const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+            const double wall = cpuSeconds() - t0;
             const std::string outcome = e.prefs().getString(game::keys::GameOver);
             const int left = e.prefs().getInt(game::keys::Time);
             ++runs;
@@ -62,14 +71,17 @@ int main() {
             wallTotal += wall;
             levelTightest = std::min(levelTightest, tightest);
             levelMostLeft = std::max(levelMostLeft, float(left));
+            levelSlowest = std::min(levelSlowest, e.time().timeExact() / wall);
             std::printf("level %2d vehicle %d: %-13s %3d s left, tightest %5.1f s, %5.1f game s, %6.0fx real time\n", level,
                         vehicle, outcome.c_str(), left, tightest, e.time().timeExact(), e.time().timeExact() / wall);
             if (outcome != "LevelComplete") whereItEnded(e);
         }
-        std::printf("level %2d: tightest moment of the slowest run %.1f s, most left at the end %.0f s\n", level, levelTightest,
-                    levelMostLeft);
+        std::printf("level %2d: tightest moment of the slowest run %.1f s, most left at the end %.0f s; slowest run %.0fx real time%s\n",
+                    level, levelTightest, levelMostLeft, levelSlowest, levelSlowest >= kGoal ? "" : "  (under the 500x goal)");
+        levelsBelowGoal += levelSlowest < kGoal;
     }
-    std::printf("completed %d of %d runs; overall %.0f simulated seconds per wall-clock second\n", completed, runs, simTotal / wallTotal);
+    std::printf("completed %d of %d runs; overall %.0f simulated seconds per CPU second; %d level(s) under 500x real time\n",
+                completed, runs, simTotal / wallTotal, levelsBelowGoal);
 
     // One physics step with level 10 loaded and the vehicle on the road (the clock held off, so the
     // level stays loaded), next to a whole frame of one fixed step.
@@ -80,12 +92,12 @@ int main() {
     for (int i = 0; i < 30; ++i) e.frame(kFrame);
     const int steps = 5000;
     game::HudCameraScript::instance->mytime = 1e6f;
-    const auto t0 = Clock::now();
+    const double t0 = cpuSeconds();
     for (int i = 0; i < steps; ++i) e.physics().step(sd::Time::kFixedStep);
-    const double perStep = std::chrono::duration<double>(Clock::now() - t0).count() / steps;
-    const auto t1 = Clock::now();
+    const double perStep = (cpuSeconds() - t0) / steps;
+    const double t1 = cpuSeconds();
     for (int i = 0; i < steps; ++i) e.frame(sd::Time::kFixedStep);
-    const double perFrame = std::chrono::duration<double>(Clock::now() - t1).count() / steps;
+    const double perFrame = (cpuSeconds() - t1) / steps;
     std::printf("physics step with level 10 loaded: %.1f us; a whole frame of one fixed step: %.1f us (physics %.0f%% of it)\n",
                 perStep * 1e6, perFrame * 1e6, 100 * perStep / perFrame);
     return completed == runs ? 0 : 2;

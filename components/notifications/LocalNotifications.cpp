@@ -65,8 +65,7 @@ void LocalNotifications::CancelAllNotifications() {
     engine_.journal().record("notification cancel-all");
     pending_.clear();
     save();
-    if (sd::SceneObject* t = toast_.get()) t->setActive(false);
-    toastHideAt_ = -1;
+    toast_.hide();
 }
 
 std::int32_t LocalNotifications::SendNotification(const std::string& title, const std::string& text,
@@ -110,31 +109,12 @@ std::vector<std::string> LocalNotifications::describePending() const {
 }
 
 void LocalNotifications::showToast(const Notification& n) {
-    sd::SceneObject* toast = toast_.get();
-    if (!toast) {
-        toast = &engine_.createObject("Notification Toast");
-        toast->setLayer(sd::kUiOverlayLayer);
-        sd::UiRect& r = toast->addUiRect();
-        r.anchor = {0.5f, 1.0f};
-        r.pivot = {0.5f, 1.0f};
-        r.offset = {0, -60};
-        r.size = {520, 70};
-        toast->addImage().colour = {0.12f, 0.12f, 0.16f, 0.92f};
-        toast->addText().fontSize = 18;
-        engine_.dontDestroyOnLoad(*toast);
-        toast_ = toast->ref();
-    }
-    toast->text()->text = n.title + "\n" + n.text;
-    toast->setActive(true);
-    toastHideAt_ = engine_.time().realTimeExact() + kToastSeconds;
+    toast_.show(engine_, n.title + "\n" + n.text, kToastSeconds);
     engine_.log().info("notification: " + n.title);
 }
 
 void LocalNotifications::tick(sd::Engine& engine) {
-    if (toastHideAt_ >= 0 && engine.time().realTimeExact() >= toastHideAt_) {
-        if (sd::SceneObject* t = toast_.get()) t->setActive(false);
-        toastHideAt_ = -1;
-    }
+    toast_.tick(engine);
     if (pending_.empty()) return;
     const std::int64_t t = now();
     bool changed = false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "components/common/OverlayToast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Services.h"
 
@@ -90,8 +91,7 @@ private:
     std::vector<Notification> delivered_;  // fell due while running (shown as toasts)
     std::vector<NotificationChannel> channels_;
     int initializeCount_ = 0;
-    sd::ObjectRef toast_;
-    double toastHideAt_ = -1;
+    comp::OverlayToast toast_{"Notification Toast"};
 };
 
 }  // namespace sd::notifications

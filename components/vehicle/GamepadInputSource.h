@@ -1,7 +1,10 @@
 #pragma once
 // A game controller, as the windowed runtime feeds it from SDL's game-controller API into the input
-// axes: left stick X steers ("GamepadX"), the right trigger accelerates ("GamepadAccel"), the left
-// trigger brakes and then reverses ("GamepadBrake"), the south face button ("GamepadA") brakes hard.
+// axes, past the player's dead zone (Input::stickDeadZone): left stick X steers ("GamepadX"), the
+// right trigger accelerates ("GamepadAccel"), the left trigger brakes and then reverses
+// ("GamepadBrake"). The pad's buttons are keys of the driving actions (KeyboardInputSource: the
+// south face button, "GamepadA", is the handbrake by default). Steering follows the player's
+// sensitivity (DriverSettings).
 #include "components/vehicle/VehicleInputSource.h"
 
 namespace sd::vehicle {
@@ -11,8 +14,6 @@ public:
     static constexpr const char* kSteerAxis = "GamepadX";
     static constexpr const char* kAccelAxis = "GamepadAccel";
     static constexpr const char* kBrakeAxis = "GamepadBrake";
-    static constexpr const char* kHandbrakeKey = "GamepadA";
-    static constexpr float kDeadZone = 0.15f;
 
     VehicleCommand read(VehicleController& vehicle) override;
 };

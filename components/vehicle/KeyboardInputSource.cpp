@@ -1,16 +1,25 @@
 #include "components/vehicle/KeyboardInputSource.h"
 
+#include "components/vehicle/DriverSettings.h"
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Actions.h"
 
 namespace sd::vehicle {
+
+SD_DEFINE_ACTIONS(driving,
+    {KeyboardInputSource::kAccelerate, "Accelerate", KeyboardInputSource::kGroup, 10, {"Up", "W"}},
+    {KeyboardInputSource::kReverse, "Brake / reverse", KeyboardInputSource::kGroup, 20, {"Down", "S"}},
+    {KeyboardInputSource::kSteerLeft, "Steer left", KeyboardInputSource::kGroup, 30, {"Left", "A"}},
+    {KeyboardInputSource::kSteerRight, "Steer right", KeyboardInputSource::kGroup, 40, {"Right", "D"}},
+    {KeyboardInputSource::kHandbrake, "Handbrake", KeyboardInputSource::kGroup, 50, {"Space", "GamepadA"}});
 
 VehicleCommand KeyboardInputSource::read(VehicleController& vehicle) {
     const Input& in = vehicle.engine().input();
     VehicleCommand c;
-    c.throttle = float(in.key("Up") || in.key("W")) - float(in.key("Down") || in.key("S"));
-    c.steer = float(in.key("Right") || in.key("D")) - float(in.key("Left") || in.key("A"));
-    c.brake = in.key("Space") ? 1.0f : 0.0f;
+    c.throttle = float(in.actionHeld(kAccelerate)) - float(in.actionHeld(kReverse));
+    c.steer = DriverSettings::steer(vehicle.engine(), float(in.actionHeld(kSteerRight)) - float(in.actionHeld(kSteerLeft)));
+    c.brake = in.actionHeld(kHandbrake) ? 1.0f : 0.0f;
     return c;
 }
 

@@ -20,8 +20,14 @@ void VehicleChaseCamera::describe(sd::Fields& f) {
 
 sd::Transform* VehicleChaseCamera::followed() {
     if (Transform* t = target.get(); t && t->object().activeInHierarchy()) return t;
-    if (auto* v = engine().findBehaviour<VehicleController>()) return &v->transform();
-    return nullptr;
+    // The first shown vehicle controller: searched for again only when objects were shown, hidden,
+    // made, destroyed or switched since the last search, which would have found the same one.
+    if (searchedAt_ != engine().objectChanges()) {
+        found_ = engine().findBehaviour<VehicleController>();
+        searchedAt_ = engine().objectChanges();
+    }
+    VehicleController* v = found_.get();
+    return v ? &v->transform() : nullptr;
 }
 
 namespace {

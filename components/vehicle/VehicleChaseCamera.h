@@ -3,11 +3,15 @@
 // heading and height eased so jumps and spins do not shake the view. With no `target` set (or the
 // target hidden) it follows the first shown vehicle controller. Switched off (setEnabled(false))
 // it stops following and stays where it is.
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 
 namespace sd::vehicle {
+
+class VehicleController;
 
 class VehicleChaseCamera : public sd::Behaviour {
     SD_BEHAVIOUR(VehicleChaseCamera)
@@ -28,6 +32,8 @@ public:
 
 private:
     sd::Transform* followed();
+    BehaviourRef<VehicleController> found_;      // the followed controller when `target` is not shown
+    std::uint64_t searchedAt_ = 0;                 // Engine::objectChanges() when it was searched for
     bool placed_ = false;
     float heading_ = 0;  // degrees
     float y_ = 0;

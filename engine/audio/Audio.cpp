@@ -2,7 +2,29 @@
 
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+
 namespace sd {
+
+void AudioDevice::setVolumes(float master, float effects, float engine) {
+    master_ = std::clamp(master, 0.0f, 1.0f);
+    effects_ = std::clamp(effects, 0.0f, 1.0f);
+    engine_ = std::clamp(engine, 0.0f, 1.0f);
+    mixChanged();
+}
+
+void AudioDevice::setMuted(bool muted) {
+    muted_ = muted;
+    mixChanged();
+}
+
+void AudioDevice::takeMixFrom(const AudioDevice& other) {
+    master_ = other.master_;
+    effects_ = other.effects_;
+    engine_ = other.engine_;
+    muted_ = other.muted_;
+    mixChanged();
+}
 
 AudioSource& AudioSource::operator=(const AudioSource& other) {
     if (this == &other) return *this;

@@ -29,6 +29,10 @@ struct VoiceState {
     bool paused = false;  // held: by the global audio pause, or while the game is suspended
 };
 
+// What the player's volume settings govern: one-shots (clicks, impacts, checkpoints) are effects,
+// looping voices (the vehicles' engines, tyres, wind) the engine group.
+enum class MixGroup { Effects, Engine };
+
 class AudioDevice {
 public:
     AudioDevice() : serial_(++lastSerial_) {}
@@ -63,15 +67,32 @@ public:
     // window's opens after the headless one) must be started again on the new one.
     unsigned serial() const { return serial_; }
 
+    // The mix: a master volume over the two groups (each 0 .. 1), applied at once to what is playing.
+    // Muted (the window lost the focus), nothing is heard, whatever the volumes; the pause and the
+    // suspension are left as they stand.
+    void setVolumes(float master, float effects, float engine);
+    void setMuted(bool muted);
+    bool muted() const { return muted_; }
+    float masterVolume() const { return master_; }
+    float groupVolume(MixGroup g) const { return g == MixGroup::Effects ? effects_ : engine_; }
+    // What is heard of a group now: master x group volume, 0 while muted.
+    float gain(MixGroup g) const { return muted_ ? 0.0f : master_ * groupVolume(g); }
+    // Takes the mix of the device this one replaces (the window's device replaces the silent one).
+    void takeMixFrom(const AudioDevice& other);
+
 protected:
     // The device's side: hold every sound, or let them be heard again.
     virtual void hold(bool) {}
+    // The device's side: the gains changed.
+    virtual void mixChanged() {}
 
 private:
     bool paused_ = false;
     bool suspended_ = false;
     static inline unsigned lastSerial_ = 0;
     unsigned serial_;
+    bool muted_ = false;
+    float master_ = 1, effects_ = 1, engine_ = 1;
 };
 
 // What scene data sets on an audio source, apart from its playing state. describe() is its field list

@@ -14,10 +14,11 @@ std::shared_ptr<const PcmClip> MixingAudioDevice::clip(const AudioClip& c) {
     if (c.name.find("..") != std::string::npos || c.name.front() == '/') {
         log_.warn("sound " + c.name + " is outside the content directory");
     } else {
+        // Checked before it is decoded: a damaged clip is refused like a missing one, and is silent.
         auto loaded = std::make_shared<PcmClip>();
         std::string error;
-        if (readWav(contentDir_ / c.name, *loaded, error)) pcm = std::move(loaded);
-        else log_.warn("sound " + c.name + " could not be loaded: the file " + error);
+        if (readWav(contentDir_ / c.name, *loaded, error, c.name)) pcm = std::move(loaded);
+        else log_.warn(error);
     }
     clips_.emplace(c.name, pcm);
     return pcm;
@@ -56,6 +57,12 @@ void MixingAudioDevice::stopLoop(int voice) {
 void MixingAudioDevice::hold(bool on) {
     lock();
     mixer_.setHeld(on);
+    unlock();
+}
+
+void MixingAudioDevice::mixChanged() {
+    lock();
+    mixer_.setGroupGains(gain(MixGroup::Effects), gain(MixGroup::Engine));
     unlock();
 }
 

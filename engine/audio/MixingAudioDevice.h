@@ -31,8 +31,7 @@ public:
 
 protected:
     void hold(bool on) override;
-    // render() without the lock, for a mix run where the lock is already held.
-    void mixUnlocked(std::int16_t* out, int frames, int channels) { mixer_.render(out, frames, channels); }
+    void mixChanged() override;
     // Around every touch of the mixer: a device whose mix runs on another thread locks it out.
     virtual void lock() const {}
     virtual void unlock() const {}

@@ -33,7 +33,7 @@ int SoundMixer::play(const AudioClip& clip, std::shared_ptr<const PcmClip> pcm, 
     v.pitch = clampPitch(pitch);
     // A one-shot starts at silence by design, at its full level; a loop starts anywhere in its wave
     // and fades in.
-    v.gain = loop ? 0.0f : v.volume;
+    v.gain = loop ? 0.0f : targetGain(v);
     v.step = targetStep(v);
     voices_.push_back(std::move(v));
     return voices_.back().id;
@@ -87,7 +87,7 @@ float SoundMixer::sampleAt(const Voice& v) const {
 
 void SoundMixer::skip(int frames) {
     for (Voice& v : voices_) {
-        v.gain = v.stopping ? 0.0f : v.volume;
+        v.gain = targetGain(v);
         v.step = targetStep(v);
         if (!v.pcm) continue;
         v.position += v.step * frames;
@@ -113,7 +113,7 @@ void SoundMixer::render(std::int16_t* out, int frames, int channels) {
             for (Voice& v : voices_) {
                 if (!v.pcm) continue;
                 const double len = double(v.pcm->samples.size());
-                const float target = v.stopping ? 0.0f : v.volume;
+                const float target = targetGain(v);
                 const double stepTarget = targetStep(v);
                 for (int f = 0; f < n && !finished(v); ++f) {
                     v.gain = v.gain < target ? std::min(target, v.gain + slew) : std::max(target, v.gain - slew);

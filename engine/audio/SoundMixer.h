@@ -32,6 +32,12 @@ public:
     void stop(int voice);                            // fades out over a few milliseconds
 
     void setHeld(bool held) { held_ = held; }
+    // The player's volumes over the two mix groups (AudioDevice::gain): one-shots are effects, loops
+    // the engine group. Each voice glides to its new level like a volume set on it.
+    void setGroupGains(float effects, float engine) {
+        effectsGain_ = effects;
+        engineGain_ = engine;
+    }
     bool held() const { return held_; }
 
     // The next `frames` frames of the mix, written (not added) to `out` as `channels` interleaved
@@ -55,6 +61,7 @@ private:
         double position = 0;          // in clip frames
     };
     double targetStep(const Voice& v) const;
+    float targetGain(const Voice& v) const { return v.stopping ? 0.0f : v.volume * (v.loop ? engineGain_ : effectsGain_); }
     float sampleAt(const Voice& v) const;
     bool finished(const Voice& v) const;
     void skip(int frames);
@@ -62,6 +69,7 @@ private:
     int rate_;
     int nextId_ = 1;
     bool held_ = false;
+    float effectsGain_ = 1, engineGain_ = 1;
     float limiterGain_ = 1;
     std::vector<Voice> voices_;
     std::vector<float> mix_;  // scratch: one block of the mono mix

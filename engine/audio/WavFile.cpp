@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace sd {
 
@@ -19,63 +18,85 @@ void put16(std::string& s, std::uint16_t v) {
     s.push_back(char(v >> 8));
 }
 
-}  // namespace
+// Where a WAV's samples are and how they are laid out, every chunk checked against the file's size.
+struct WavLayout {
+    int channels = 0, rate = 0;
+    const unsigned char* data = nullptr;
+    std::size_t frames = 0;
+};
 
-bool readWav(const std::filesystem::path& file, PcmClip& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
-        return false;
-    }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool findLayout(const std::vector<unsigned char>& bytes, WavLayout& layout, std::string& why) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        error = "is not a WAV file";
+        why = "not a WAV file";
         return false;
     }
-    int channels = 0, bits = 0, rate = 0;
     bool haveFormat = false;
-    // Chunks: "fmt " before "data"; anything else is skipped. Sizes are checked against the file.
+    // Chunks: "fmt " before "data"; anything else is skipped.
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const unsigned char* chunk = bytes.data() + at;
         const std::size_t size = le32(chunk + 4);
         if (size > bytes.size() - at - 8) {
-            error = "is cut short";
+            why = "its '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' chunk runs past the end of the file";
             return false;
         }
         const unsigned char* body = chunk + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            const int format = le16(body);
-            channels = le16(body + 2);
-            rate = int(le32(body + 4));
-            bits = le16(body + 14);
-            if (format != 1 || bits != 16 || channels < 1 || channels > 2 || rate < 1000 || rate > 192000) {
-                error = "is not 16-bit PCM of one or two channels";
+            const int format = le16(body), bits = le16(body + 14);
+            layout.channels = le16(body + 2);
+            layout.rate = int(le32(body + 4));
+            if (format != 1 || bits != 16 || layout.channels < 1 || layout.channels > 2 || layout.rate < 1000 || layout.rate > 192000) {
+                why = "not 16-bit PCM of one or two channels";
                 return false;
             }
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) {
-                error = "has its samples before their format";
+                why = "its samples come before their format";
                 return false;
             }
-            const std::size_t frames = size / (2 * std::size_t(channels));
-            out.rate = rate;
-            out.samples.resize(frames);
-            for (std::size_t f = 0; f < frames; ++f) {
-                float sum = 0;
-                for (int c = 0; c < channels; ++c) sum += float(std::int16_t(le16(body + 2 * (f * channels + c))));
-                out.samples[f] = sum / (32768.0f * float(channels));
-            }
-            if (frames == 0) {
-                error = "holds no samples";
+            layout.data = body;
+            layout.frames = size / (2 * std::size_t(layout.channels));
+            if (layout.frames == 0) {
+                why = "it holds no samples";
                 return false;
             }
             return true;
         }
         at += 8 + size + (size & 1);  // chunks are padded to an even length
     }
-    error = haveFormat ? "holds no samples" : "has no format";
+    why = haveFormat ? "it holds no samples" : "it has no format";
     return false;
+}
+
+}  // namespace
+
+bool checkWav(const std::vector<unsigned char>& bytes, std::string& why) {
+    WavLayout layout;
+    return findLayout(bytes, layout, why);
+}
+
+void decodeWav(const std::vector<unsigned char>& bytes, PcmClip& out) {
+    WavLayout layout;
+    std::string why;
+    if (!findLayout(bytes, layout, why)) {
+        out = {};
+        return;
+    }
+    out.rate = layout.rate;
+    out.samples.resize(layout.frames);
+    const std::size_t channels = std::size_t(layout.channels);
+    for (std::size_t f = 0; f < layout.frames; ++f) {
+        float sum = 0;
+        for (std::size_t c = 0; c < channels; ++c) sum += float(std::int16_t(le16(layout.data + 2 * (f * channels + c))));
+        out.samples[f] = sum / (32768.0f * float(channels));
+    }
+}
+
+bool readWav(const std::filesystem::path& file, PcmClip& out, std::string& error, const std::string& label) {
+    std::vector<unsigned char> bytes;
+    if (!loadAsset(file, kSoundFile, bytes, error, label)) return false;
+    decodeWav(bytes, out);
+    return true;
 }
 
 bool writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples, int rate, int channels) {

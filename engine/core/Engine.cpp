@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Lifecycle.h"
@@ -27,6 +30,14 @@ bool validSceneName(const std::string& name) {
     return true;
 }
 
+// The allocator keeps pages freed between live allocations for later use; give them back instead, so
+// that a long run's resident memory follows what the game uses rather than its highest moment.
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::string formatScale(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", double(v));
@@ -42,7 +53,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     platform_.attach(this);
     // Headless until a window gives its own: the frames move the voices on (and may record the mix).
     audio_ = std::make_unique<RecordingAudioDevice>(options_.contentDir, log_);
-    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_);
+    prefs_ = std::make_unique<Prefs>(options_.dataDir, log_,
+                                     options_.readOnlySave ? Prefs::Access::ReadOnly : Prefs::Access::ReadWrite);
     physics_ = std::make_unique<PhysicsWorld>();
     time_.onTimeScaleSet = [this](float s) { journal_.record("timescale " + formatScale(s)); };
 }
@@ -53,6 +65,7 @@ void Engine::setAudioDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) return;
     device->setSuspended(suspended_);
     device->setPaused(audio_->paused());  // the game's pause holds on the new device too
+    device->takeMixFrom(*audio_);
     audio_ = std::move(device);
 }
 
@@ -151,6 +164,7 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
     endScene();
     sceneSerial_ = serial;
     sceneLive_ = true;
+    pool_.touch();
     scenes_.setCurrentName(sceneName(*data));
     physics_ = std::make_unique<PhysicsWorld>();
     fixedAccumulator_ = 0;
@@ -160,6 +174,8 @@ bool Engine::replaceScene(std::shared_ptr<const SceneData> data) {
     services_.sceneChangedAll();
     makeLive(roots);
     prefs_->commit();
+    // The new scene was built while the old one still stood: the old one's pages are free now.
+    releaseFreedMemory();
     return true;
 }
 
@@ -177,6 +193,7 @@ void Engine::endScene() {
                           pendingDestroy_.end());
     physicsPending_.clear();
     sceneLive_ = false;
+    pool_.touch();
 }
 
 void Engine::makeLive(const std::vector<SceneObject*>& roots) {
@@ -298,6 +315,7 @@ void Engine::wakeTree(SceneObject& object) {
 }
 
 void Engine::behaviourEnabledChanged(Behaviour& b, bool enabled) {
+    pool_.touch();  // a search for enabled behaviours may now find another
     SceneObject& o = b.object();
     if (!live(o) || !o.activeInHierarchy()) return;
     if (enabled && !b.enableNotified()) {
@@ -492,38 +510,68 @@ std::vector<Behaviour*> Engine::findBehaviours(std::string_view className, bool 
 
 // --- The frame ------------------------------------------------------------------------------------
 
+// The frame's walks visit the objects that are live, active in the hierarchy and have behaviours,
+// in creation order. Which those are is kept in a list, made again only when something that can
+// change it happened (ObjectPool::changes()): most objects of a level sit in hidden hierarchies
+// (the other levels) and a walk need not look at them every step.
+void Engine::refreshWalk() {
+    walk_.clear();
+    for (std::size_t k = 0; k < pool_.orderCount(); ++k) {
+        SceneObject* o = pool_.inOrder(k);
+        if (o && o->activeInHierarchy() && !o->behaviours().empty() && live(*o)) walk_.push_back({k, o->id()});
+    }
+    walkBuiltAt_ = pool_.changes();
+}
+
+// Calls perObject(object) for each object of the walk, as a walk over every object in creation
+// order would: objects made during the walk wait for the next one; an object shown during the walk
+// is visited when it comes after the one being stepped, one hidden or destroyed is not.
 template <class F>
-void Engine::forEachActiveBehaviour(F&& f) {
+void Engine::walkObjects(F&& perObject) {
     const std::size_t count = pool_.orderCount();  // objects made during the walk wait for the next frame
-    for (std::size_t i = 0; i < count; ++i) {
-        SceneObject* o = pool_.inOrder(i);
+    if (walkBuiltAt_ != pool_.changes()) refreshWalk();
+    for (std::size_t e = 0; e < walk_.size() && walk_[e].order < count; ++e) {
+        const WalkEntry entry = walk_[e];
+        SceneObject* o = pool_.resolve(entry.id);
         if (!o || !o->activeInHierarchy() || !live(*o)) continue;
-        const ObjectId id = o->id();
-        const std::size_t n = o->behaviours().size();
-        for (std::size_t k = 0; k < n && k < o->behaviours().size(); ++k) {
-            Behaviour& b = *o->behaviours()[k];
-            if (b.enabled() && b.started()) f(b);
-            // The step may have hidden, destroyed or replaced the object.
-            if (pool_.resolve(id) != o || !o->activeInHierarchy() || o->destroyed()) break;
+        perObject(*o);
+        if (walkBuiltAt_ != pool_.changes()) {
+            // The step changed what the walk reaches: go on from the next object in the new list.
+            refreshWalk();
+            e = std::size_t(std::upper_bound(walk_.begin(), walk_.end(), entry.order,
+                                             [](std::size_t order, const WalkEntry& w) { return order < w.order; }) -
+                            walk_.begin());
+            --e;  // the loop's ++e lands on it (unsigned wrap-around from 0 is defined)
         }
     }
 }
 
+template <class F>
+void Engine::forEachActiveBehaviour(F&& f) {
+    walkObjects([&](SceneObject& o) {
+        const ObjectId id = o.id();
+        const std::size_t n = o.behaviours().size();
+        for (std::size_t k = 0; k < n && k < o.behaviours().size(); ++k) {
+            Behaviour& b = *o.behaviours()[k];
+            if (b.enabled() && b.started()) f(b);
+            // The step may have hidden, destroyed or replaced the object.
+            if (pool_.resolve(id) != &o || !o.activeInHierarchy() || o.destroyed()) break;
+        }
+    });
+}
+
 void Engine::runStarts() {
-    const std::size_t count = pool_.orderCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        SceneObject* o = pool_.inOrder(i);
-        if (!o || !o->activeInHierarchy() || !live(*o)) continue;
-        const ObjectId id = o->id();
-        for (std::size_t k = 0; k < o->behaviours().size(); ++k) {
-            Behaviour& b = *o->behaviours()[k];
+    walkObjects([&](SceneObject& o) {
+        const ObjectId id = o.id();
+        for (std::size_t k = 0; k < o.behaviours().size(); ++k) {
+            Behaviour& b = *o.behaviours()[k];
             if (b.enabled() && b.woken() && !b.started()) {
                 b.setStarted();
                 b.start();
             }
-            if (pool_.resolve(id) != o || !o->activeInHierarchy() || o->destroyed()) break;
+            if (pool_.resolve(id) != &o || !o.activeInHierarchy() || o.destroyed()) break;
         }
-    }
+    });
 }
 
 void Engine::deliverPhysicsEvents() {

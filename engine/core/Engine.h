@@ -42,6 +42,7 @@ class PhysicsQueries;
 struct EngineOptions {
     std::filesystem::path contentDir;  // empty: the identity's content variable, else the source tree's content/
     std::filesystem::path dataDir;     // save store directory; empty: memory only
+    bool readOnlySave = false;         // read the saved values but never write them (another game owns the store)
     bool headless = true;
     bool echoLog = false;
     AppIdentity app;                   // the application's name, window title and environment variables
@@ -104,6 +105,11 @@ public:
     std::vector<SceneObject*> allObjects() const override;
     std::vector<SceneObject*> rootObjects() const override;
 
+    // Moves whenever an object is made or destroyed, shown or hidden, given a behaviour or has one
+    // switched on or off, or the scene changes: a search over the objects (findBehaviour...) made
+    // at one value gives the same answer until the value moves, so a per-frame step can keep it.
+    std::uint64_t objectChanges() const { return pool_.changes(); }
+
     std::uint32_t currentSceneSerial() const { return sceneSerial_; }
     static constexpr std::uint32_t kPersistentScene = 1;
 
@@ -142,6 +148,8 @@ private:
     void flushDestroys();
     void destroyNow(SceneObject& object);
     template <class F> void forEachActiveBehaviour(F&& f);
+    template <class F> void walkObjects(F&& perObject);
+    void refreshWalk();
 
     EngineOptions options_;
     Log log_;
@@ -157,6 +165,12 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     Services services_{*this};
     std::vector<ObjectRef> pendingDestroy_;
+    struct WalkEntry {
+        std::size_t order;  // position in the pool's creation order
+        ObjectId id;
+    };
+    std::vector<WalkEntry> walk_;  // what the frame's walks visit (see refreshWalk)
+    std::uint64_t walkBuiltAt_ = 0;
     struct ParsedScene {
         std::shared_ptr<const SceneData> data;
         SceneError error;

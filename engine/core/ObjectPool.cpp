@@ -53,6 +53,7 @@ SceneObject& ObjectPool::create(Engine& engine, std::string name) {
     slot.object->setCreationIndex(++created_);
     order_.push_back(id);
     ++live_;
+    touch();
     return *slot.object;
 }
 
@@ -67,12 +68,14 @@ void ObjectPool::release(ObjectId id) {
     free_.push_back(id.index);
     --live_;
     ++deadInOrder_;
+    touch();
 }
 
 void ObjectPool::compactOrder() {
     if (deadInOrder_ == 0) return;
     std::erase_if(order_, [this](const ObjectId& id) { return resolve(id) == nullptr; });
     deadInOrder_ = 0;
+    touch();  // positions in the order moved
 }
 
 SceneObject* ObjectPool::resolve(ObjectId id) const {

@@ -35,6 +35,12 @@ public:
     SceneObject* inOrder(std::size_t k) const { return resolve(order_[k]); }
     void compactOrder();
 
+    // Counts the changes that can change which objects the frame's steps reach: an object made or
+    // released, shown or hidden, given a behaviour, marked for destruction, moved between scenes;
+    // the engine adds scene changes. A list of objects built at one count holds until it moves.
+    std::uint64_t changes() const { return changes_; }
+    void touch() { ++changes_; }
+
 private:
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -47,6 +53,7 @@ private:
     std::size_t deadInOrder_ = 0;
     std::size_t live_ = 0;
     std::uint64_t created_ = 0;
+    std::uint64_t changes_ = 1;
 };
 
 }  // namespace sd

@@ -39,6 +39,11 @@ struct ParseFailure {
 
 constexpr int kMaxPrefabDepth = 16;
 constexpr int kMaxIncludeDepth = 32;
+// What one scene may expand to, prefabs and includes counted, checked before anything is copied: a
+// small file of nested prefabs can ask for billions of objects. The game's largest scene is a small
+// fraction of either.
+constexpr std::uint64_t kMaxSceneObjects = 200000;
+constexpr std::uint64_t kMaxSceneBytes = 256u << 20;
 
 // The keys of an object's engine components: the table's, and the mesh's recipe.
 bool isComponentKey(std::string_view key) { return key == "mesh" || findComponentType(key); }
@@ -104,6 +109,7 @@ public:
     std::shared_ptr<SceneData> run(std::string_view text, const std::string& label, const std::string& selfInclude) {
         auto data = std::make_shared<SceneData>();
         data->file = label;
+        countText(text.size(), label, "");
         Json root = parseJson(text, label);
         if (!root.is_object()) fail(label, "", "", "a scene file is a JSON object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it)
@@ -144,6 +150,9 @@ private:
                 if (included_.count(rel)) continue;  // already part of the scene (included twice)
                 if (depth >= kMaxIncludeDepth) fail(label, "", field, "includes nest too deeply");
                 std::string text;
+                std::error_code ec;
+                const auto size = fs::file_size(scenesDir_ / rel, ec);
+                if (!ec) countText(size, label, field);
                 if (!readFile(scenesDir_ / rel, text)) fail(label, "", field, "include \"" + rel + "\" not found");
                 included_.insert(rel);
                 includeStack_.push_back(rel);
@@ -191,14 +200,67 @@ private:
             if (!obj.is_object()) fail(f.label, where, "", "expects an object");
             std::string id = ownId(obj, f.label, where);
             if (obj.contains("prefab")) {
+                if (const Json& name = obj["prefab"]; name.is_string())
+                    countExpansion(expansionOf(name.get<std::string>()), f.label, id.empty() ? where : id);
                 std::vector<std::string> stack;
                 instantiate(obj, f.label, where, nullptr, id, 0, stack);
             } else {
                 for (const char* k : {"overrides", "fields"})
                     if (obj.contains(k)) fail(f.label, id.empty() ? where : id, k, "only a prefab instance takes \"" + std::string(k) + "\"");
+                countExpansion({1, 0}, f.label, id.empty() ? where : id);
                 decls_.push_back(Decl{obj, f.label, id, where, nullptr, nullptr});
             }
         }
+    }
+
+    // --- the bounds of a scene ---------------------------------------------------------------------
+    // What a prefab expands to: its objects, nested instances included, and their data in bytes.
+    struct Expansion {
+        std::uint64_t objects = 0, bytes = 0;
+    };
+
+    static std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+    // Counted from the templates alone (an instance cannot add instances), once per prefab. A prefab
+    // that contains itself, or one that is unknown, counts as one object: expanding it reports why.
+    Expansion expansionOf(const std::string& name, int depth = 0) {
+        if (auto it = expansions_.find(name); it != expansions_.end()) return it->second;
+        Expansion e{1, 0};
+        auto pit = prefabs_.find(name);
+        if (pit == prefabs_.end() || depth > kMaxPrefabDepth || !expanding_.insert(name).second) return e;
+        const Json& t = pit->second.objects;
+        e = {0, 0};
+        for (std::size_t j = 0; j < t.size(); ++j) {
+            e.bytes = saturatingAdd(e.bytes, t[j].dump().size());
+            const auto nested = t[j].find("prefab");
+            if (j > 0 && nested != t[j].end() && nested->is_string()) {
+                const Expansion inner = expansionOf(nested->get<std::string>(), depth + 1);
+                e.objects = saturatingAdd(e.objects, inner.objects);
+                e.bytes = saturatingAdd(e.bytes, inner.bytes);
+            } else {
+                e.objects = saturatingAdd(e.objects, 1);
+            }
+        }
+        expanding_.erase(name);
+        expansions_[name] = e;
+        return e;
+    }
+
+    void countExpansion(const Expansion& e, const std::string& file, const std::string& label) {
+        objects_ = saturatingAdd(objects_, e.objects);
+        bytes_ = saturatingAdd(bytes_, e.bytes);
+        if (objects_ > kMaxSceneObjects)
+            fail(file, label, "prefab",
+                 "the scene would expand to more than " + std::to_string(kMaxSceneObjects) + " objects (this instance alone makes " +
+                     std::to_string(e.objects) + ")");
+        if (bytes_ > kMaxSceneBytes)
+            fail(file, label, "prefab", "the scene would expand to more than " + std::to_string(kMaxSceneBytes >> 20) + " MB of data");
+    }
+
+    void countText(std::uint64_t size, const std::string& file, const std::string& field) {
+        bytes_ = saturatingAdd(bytes_, size);
+        if (bytes_ > kMaxSceneBytes)
+            fail(file, "", field, "the scene's files hold more than " + std::to_string(kMaxSceneBytes >> 20) + " MB of data");
     }
 
     static std::string ownId(const Json& obj, const std::string& file, const std::string& where) {
@@ -657,6 +719,9 @@ private:
     std::map<std::string, Prefab> prefabs_;
     std::vector<SourceFile> files_;
     std::vector<Decl> decls_;
+    std::map<std::string, Expansion> expansions_;
+    std::set<std::string> expanding_;
+    std::uint64_t objects_ = 0, bytes_ = 0;
 };
 
 std::shared_ptr<const SceneData> parseGuarded(std::string_view text, const std::string& label,
@@ -689,6 +754,10 @@ std::shared_ptr<const SceneData> parseSceneFile(const fs::path& file, const fs::
     const std::string label = file.string();
     if (!fs::is_regular_file(file, ec)) {
         if (error) *error = SceneError{label, "", "", "scene file not found"};
+        return nullptr;
+    }
+    if (fs::file_size(file, ec) > kMaxSceneBytes && !ec) {
+        if (error) *error = SceneError{label, "", "", "scene file is larger than " + std::to_string(kMaxSceneBytes >> 20) + " MB"};
         return nullptr;
     }
     std::string readError;

@@ -15,6 +15,30 @@ Platform& SceneObject::platform() const { return engine_->platform(); }
 
 void SceneObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
+void SceneObject::setSceneSerial(std::uint32_t s) {
+    if (sceneSerial_ == s) return;
+    sceneSerial_ = s;
+    engine_->pool().touch();
+}
+
+void SceneObject::markPersistent() {
+    if (persistent_) return;
+    persistent_ = true;
+    engine_->pool().touch();
+}
+
+void SceneObject::markDestroyPending() {
+    if (destroyPending_) return;
+    destroyPending_ = true;
+    engine_->pool().touch();
+}
+
+void SceneObject::setActiveInHierarchyRaw(bool a) {
+    if (activeInHierarchy_ == a) return;
+    activeInHierarchy_ = a;
+    engine_->pool().touch();
+}
+
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -80,6 +104,7 @@ Behaviour* SceneObject::behaviour(std::string_view className) const {
 void SceneObject::addBehaviourRaw(std::unique_ptr<Behaviour> b) {
     b->attach(this);
     behaviours_.push_back(std::move(b));
+    engine_->pool().touch();
 }
 
 Behaviour* SceneObject::addBehaviour(std::string_view className) {

@@ -111,12 +111,13 @@ public:
     std::uint64_t creationIndex() const { return creationIndex_; }
 
     // Engine side ------------------------------------------------------------------------------
-    void setSceneSerial(std::uint32_t s) { sceneSerial_ = s; }
+    // These four tell the object pool of the change (ObjectPool::changes()).
+    void setSceneSerial(std::uint32_t s);
     void setCreationIndex(std::uint64_t i) { creationIndex_ = i; }
-    void markPersistent() { persistent_ = true; }
-    void markDestroyPending() { destroyPending_ = true; }
+    void markPersistent();
+    void markDestroyPending();
     void setActiveSelfRaw(bool a) { activeSelf_ = a; }          // loader: before the scene is live
-    void setActiveInHierarchyRaw(bool a) { activeInHierarchy_ = a; }
+    void setActiveInHierarchyRaw(bool a);
     void attachChildRaw(SceneObject& child);                     // loader: append child, keep local
     void detachChildRaw(SceneObject& child);
     void addBehaviourRaw(std::unique_ptr<Behaviour> b);          // loader: no lifecycle calls

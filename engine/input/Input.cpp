@@ -1,6 +1,9 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/input/Actions.h"
 
 namespace sd {
 
@@ -31,6 +34,41 @@ float Input::axis(std::string_view name) const {
     }
     auto it = axes_.find(std::string(name));
     return it == axes_.end() ? 0.0f : it->second;
+}
+
+std::vector<std::string> Input::keysOf(std::string_view name) const {
+    if (auto it = bindings_.find(std::string(name)); it != bindings_.end()) return it->second;
+    if (const ActionInfo* a = actions::find(name)) return a->defaultKeys;
+    return {std::string(name)};
+}
+
+bool Input::actionHeld(std::string_view name) const {
+    for (const std::string& k : keysOf(name))
+        if (key(k)) return true;
+    return false;
+}
+
+bool Input::actionDown(std::string_view name) const {
+    for (const std::string& k : keysOf(name))
+        if (keyDown(k)) return true;
+    return false;
+}
+
+void Input::setBinding(std::string_view action, std::vector<std::string> keys) { bindings_[std::string(action)] = std::move(keys); }
+
+void Input::consume(std::string_view name) {
+    for (const std::string& k : keysOf(name)) down_.erase(k);
+}
+
+std::vector<std::string> Input::keysDown() const { return {down_.begin(), down_.end()}; }
+
+void Input::setStickDeadZone(float zone) { stickDeadZone_ = std::clamp(zone, 0.0f, 0.9f); }
+
+float Input::applyDeadZone(float v) const {
+    v = std::clamp(v, -1.0f, 1.0f);
+    if (std::abs(v) < stickDeadZone_) return 0;
+    // Rescaled past the dead zone, so that small pushes still start from 0 and the edge is full.
+    return std::copysign((std::abs(v) - stickDeadZone_) / (1 - stickDeadZone_), v);
 }
 
 void Input::pressKey(std::string_view name) {

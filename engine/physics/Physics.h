@@ -54,6 +54,8 @@ public:
 
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                  bool hitTriggers = false) const override;
+    bool raycastIgnoring(const SceneObject& ignore, const Vec3& origin, const Vec3& direction, float maxDistance,
+                         RaycastHit* hit, bool hitTriggers = false) const override;
     void setGravity(const Vec3& g);
     Vec3 gravity() const override;
 
@@ -76,6 +78,8 @@ public:
     struct Impl;
 
 private:
+    bool cast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, bool hitTriggers,
+              const SceneObject* ignore) const;
     std::unique_ptr<Impl> impl_;
 };
 

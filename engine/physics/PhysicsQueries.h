@@ -22,6 +22,11 @@ public:
     // The nearest collider along the ray within maxDistance (triggers only when asked).
     virtual bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                          bool hitTriggers = false) const = 0;
+    // The same ray, passing through the colliders of `ignore` and its descendants as if they were
+    // not there (a vehicle's sensing rays, which start inside its own body): the first other
+    // collider is reported, at its distance from `origin`.
+    virtual bool raycastIgnoring(const SceneObject& ignore, const Vec3& origin, const Vec3& direction, float maxDistance,
+                                 RaycastHit* hit, bool hitTriggers = false) const = 0;
     virtual Vec3 gravity() const = 0;
     // Whether the object is in the world now (active, with a collider or rigid body).
     virtual bool contains(const SceneObject& object) const = 0;

@@ -943,14 +943,25 @@ std::vector<PhysicsEvent> PhysicsWorld::takeEvents() {
 
 namespace {
 
+// `object` is `root` or one of its descendants.
+bool within(const SceneObject* object, const SceneObject* root) {
+    for (; object; object = object->parent())
+        if (object == root) return true;
+    return false;
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+    RayCallback(const btVector3& from, const btVector3& to, bool triggers, const SceneObject* ignoring,
+                const PhysicsWorld::Impl& world)
+        : ClosestRayResultCallback(from, to), hitTriggers(triggers), ignore(ignoring), impl(world) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!co->getUserPointer()) return false;
-        return hitTriggers || !(co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        const auto* body = static_cast<const Body*>(co->getUserPointer());
+        if (!body) return false;
+        if (!hitTriggers && (co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        // A body that belongs wholly to the ignored object is not even tested.
+        return !ignore || !within(body->owner.get(), ignore);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -966,11 +977,18 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
             if (n.dot(up) < 0) return m_closestHitFraction;
         }
         // Inside a compound of convex children Bullet reports the child index this way.
-        childIndex = (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const int child = (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) ? r.m_localShapeInfo->m_triangleIndex : -1;
+        // A part of the ignored object in the compound of an object above it: the ray goes on to the
+        // body's other parts and beyond.
+        if (ignore && within(impl.partHit(*static_cast<const Body*>(r.m_collisionObject->getUserPointer()), child).get(), ignore))
+            return m_closestHitFraction;
+        childIndex = child;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
     bool hitTriggers;
+    const SceneObject* ignore;
+    const PhysicsWorld::Impl& impl;
     int childIndex = -1;
 };
 
@@ -978,12 +996,22 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
                            bool hitTriggers) const {
+    return cast(origin, direction, maxDistance, hit, hitTriggers, nullptr);
+}
+
+bool PhysicsWorld::raycastIgnoring(const SceneObject& ignore, const Vec3& origin, const Vec3& direction, float maxDistance,
+                                   RaycastHit* hit, bool hitTriggers) const {
+    return cast(origin, direction, maxDistance, hit, hitTriggers, &ignore);
+}
+
+bool PhysicsWorld::cast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit, bool hitTriggers,
+                        const SceneObject* ignore) const {
     const float len = glm::length(direction);
     if (!finite(origin) || !finite(direction) || !(len > 1e-6f) || !(maxDistance > 0) || !finite(maxDistance))
         return false;
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    RayCallback cb(from, to, hitTriggers);
+    RayCallback cb(from, to, hitTriggers, ignore, *impl_);
     impl_->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {

@@ -12,6 +12,38 @@ extern char** environ;
 
 namespace sd {
 
+void Platform::setDisplayMode(const DisplayMode& mode) {
+    if (mode == display_) return;
+    display_ = mode;
+    ++displayRevision_;
+}
+
+void Platform::toggleFullscreen() {
+    DisplayMode m = display_;
+    m.fullscreen = !m.fullscreen;
+    setDisplayMode(m);
+}
+
+void Platform::setFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (engine_) {
+        engine_->audio().setMuted(!focused);
+        engine_->log().info(focused ? "window focus gained" : "window focus lost");
+    }
+}
+
+void Platform::tell(std::string message) {
+    if (engine_) engine_->log().info(message);
+    messages_.push_back(std::move(message));
+}
+
+std::vector<std::string> Platform::takeMessages() {
+    std::vector<std::string> out;
+    out.swap(messages_);
+    return out;
+}
+
 bool Platform::isWebAddress(std::string_view a) {
     auto startsWithNoCase = [&](std::string_view prefix) {
         if (a.size() <= prefix.size()) return false;

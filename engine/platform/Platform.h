@@ -1,14 +1,36 @@
 #pragma once
 // Screen, sleep time-out, opening a URL, quitting. Headless, URLs are recorded (journal
 // "url ADDRESS"); windowed they are handed to xdg-open without a shell.
+//
+// The window, as the game asks for it and as the desktop has it: the display mode (windowed or
+// desktop fullscreen, the windowed size, vsync) is a request the window applies when it changes (its
+// revision counts the changes, F11 and Alt+Return included); the placement is where the window is
+// and how large, as the window reports it. Focus: whether the window has the keyboard focus (always
+// headless, unless a script says otherwise); losing it mutes the sound, getting it back unmutes it.
+// Messages for the player (a screenshot written) wait in a queue for whatever shows them.
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sd {
 
 class Engine;
 
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, AutoRotation };
+
+struct DisplayMode {
+    bool fullscreen = false;  // desktop fullscreen
+    int width = 0, height = 0;  // the windowed size; 0: what fits the display
+    bool vsync = true;
+    bool operator==(const DisplayMode&) const = default;
+};
+
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;  // windowed, in desktop coordinates
+    bool known = false;
+    bool operator==(const WindowPlacement&) const = default;
+};
 
 class Platform {
 public:
@@ -27,6 +49,28 @@ public:
     bool openURL(std::string_view address);
     static bool isWebAddress(std::string_view address);
 
+    const DisplayMode& displayMode() const { return display_; }
+    void setDisplayMode(const DisplayMode& mode);
+    unsigned displayRevision() const { return displayRevision_; }
+    void toggleFullscreen();
+    const WindowPlacement& windowPlacement() const { return placement_; }
+    void setWindowPlacement(const WindowPlacement& p) { placement_ = p; }
+    // The usable size of the window's display (without panels), when a window knows it; 0 headless.
+    int usableWidth() const { return usableW_; }
+    int usableHeight() const { return usableH_; }
+    void setUsableArea(int w, int h) { usableW_ = w; usableH_ = h; }
+
+    bool focused() const { return focused_; }
+    void setFocused(bool focused);
+
+    // Where the screenshot key writes its pictures (the window makes the folder when it writes).
+    const std::filesystem::path& screenshotDir() const { return screenshotDir_; }
+    void setScreenshotDir(std::filesystem::path dir) { screenshotDir_ = std::move(dir); }
+
+    // A line for the player ("Screenshot saved: ..."), and taking the lines not yet shown.
+    void tell(std::string message);
+    std::vector<std::string> takeMessages();
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -41,6 +85,13 @@ private:
     Orientation orientation_ = Orientation::LandscapeLeft;
     int sleepTimeout_ = 0;
     bool quitRequested_ = false;
+    DisplayMode display_;
+    unsigned displayRevision_ = 0;
+    WindowPlacement placement_;
+    int usableW_ = 0, usableH_ = 0;
+    bool focused_ = true;
+    std::filesystem::path screenshotDir_;
+    std::vector<std::string> messages_;
 };
 
 }  // namespace sd

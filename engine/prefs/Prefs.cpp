@@ -3,11 +3,14 @@
 #include "engine/prefs/Prefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/PrivateFiles.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <pwd.h>
@@ -29,6 +32,10 @@ constexpr const char* kFileName = "prefs.sqlite";
 constexpr int kBusyTimeoutMs = 20;
 // At start the store is waited for longer: until it opens, reads see defaults, not the saved progress.
 constexpr int kStartBusyTimeoutMs = 500;
+// A store that cannot be opened is tried again after 0, 1, 3, 7... commits, then every 64th: often
+// enough that saving resumes about a second after the cause goes away, rarely enough that a store
+// that stays shut costs the frames nothing.
+constexpr int kMaxRetryGap = 63;
 
 // Type codes of the `type` column.
 enum StoredType : int { kInt = 1, kFloat = 2, kString = 3 };
@@ -57,13 +64,13 @@ struct Entry {
 
 using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
-// Result codes that say the file itself is not a usable store (as opposed to busy, full, read-only).
+// Result codes that say SQLite read the file and found it is not a usable database. Everything else
+// (cannot open, permission, too many files, I/O, busy, full, read-only) says nothing about the file:
+// it may hold the player's progress and must stay where it is.
 bool isDamage(int rc) {
     switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FORMAT:
         return true;
     default:
         return false;
@@ -75,6 +82,16 @@ struct OpenError {
     bool damaged = false;
     std::string reason;
 };
+
+// SQLite's message, with the system's reason when there is one ("unable to open database file
+// (Permission denied)").
+std::string sqliteReason(sqlite3* db) {
+    if (!db) return "out of memory";
+    std::string reason = sqlite3_errmsg(db);
+    if (const int err = sqlite3_system_errno(db); err != 0)
+        reason += std::string(" (") + std::strerror(err) + ")";
+    return reason;
+}
 
 std::string textColumn(sqlite3_stmt* stmt, int column) {
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -90,7 +107,7 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
 }  // namespace
 
 struct Prefs::Impl {
-    Impl(const fs::path& directory, Log& log);
+    Impl(const fs::path& directory, Log& log, Access access);
     ~Impl();
 
     template <class Stored, class Arg>
@@ -99,8 +116,11 @@ struct Prefs::Impl {
     const T* get(std::string_view key) const;
 
     bool commit();
+    bool retryOpen(bool now);
 
-    bool openStore(int busyTimeoutMs, std::string& error);
+    bool openStore(int busyTimeoutMs, bool mayMoveAside, std::string& error);
+    void openReadOnly();
+    void tightenStorePermissions();
     std::optional<OpenError> tryOpen(int busyTimeoutMs);
     bool prepareStatements();
     void loadRows();
@@ -109,6 +129,7 @@ struct Prefs::Impl {
     void close(bool leaveFilesAsTheyAre = false);
     bool moveAside(const std::string& reason, std::string& error);
     void failed(const std::string& error);
+    void cannotOpen(const std::string& reason);
 
     Log& log;
     fs::path dir;   // empty: memory only
@@ -122,18 +143,30 @@ struct Prefs::Impl {
     sqlite3_stmt* commitStmt = nullptr;
     sqlite3_stmt* rollbackStmt = nullptr;
     bool failing = false;  // the last open or commit failed and was logged; stay quiet until it works
+    bool readOnly = false;
+    int retryGap = 0;      // commits between the last failed open and the next try
+    int commitsToWait = 0; // commits left before the next try
+    std::size_t openAttempts = 0;
 };
 
-Prefs::Impl::Impl(const fs::path& directory, Log& logRef) : log(logRef), dir(directory) {
+Prefs::Impl::Impl(const fs::path& directory, Log& logRef, Access access)
+    : log(logRef), dir(directory), readOnly(access == Access::ReadOnly) {
     if (dir.empty())
         return;
     path = dir / kFileName;
+    if (readOnly) {
+        openReadOnly();
+        return;
+    }
     std::string error;
-    if (!openStore(kStartBusyTimeoutMs, error))
-        failed(error);
+    if (!openStore(kStartBusyTimeoutMs, true, error))
+        cannotOpen(error);
 }
 
 Prefs::Impl::~Impl() {
+    // The last chance to save: a store that could not be opened is tried once more, whatever the gap.
+    if (!db && !dir.empty() && !readOnly && !pending.empty())
+        retryOpen(true);
     commit();
     if (!pending.empty())
         log.error("prefs: changes lost, not saved to " + path.string() + ": " + std::to_string(pending.size()));
@@ -163,15 +196,36 @@ const T* Prefs::Impl::get(std::string_view key) const {
     return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
 }
 
+// Tries to open a store that could not be opened before, when its turn has come (or `now`). A retry
+// never moves a file aside: that is decided once, at start.
+bool Prefs::Impl::retryOpen(bool now) {
+    if (!now && commitsToWait > 0) {
+        --commitsToWait;
+        return false;
+    }
+    std::string error;
+    if (openStore(kBusyTimeoutMs, false, error)) {
+        retryGap = commitsToWait = 0;
+        return true;
+    }
+    cannotOpen(error);
+    return false;
+}
+
 bool Prefs::Impl::commit() {
+    if (readOnly) {
+        // Nothing is ever written: the changes live in memory for this run only.
+        for (auto* node : pending)
+            node->second.dirty = false;
+        pending.clear();
+        return true;
+    }
     if (!dir.empty()) {
         std::string error;
-        // A store that could not be opened is retried every frame, written or not, so that the saved
-        // values replace the defaults as soon as it opens.
-        if (!db && !openStore(kBusyTimeoutMs, error)) {
-            failed(error);
+        // A store that could not be opened is retried, written or not, so that the saved values
+        // replace the defaults soon after it opens.
+        if (!db && !retryOpen(false))
             return pending.empty();
-        }
         if (!pending.empty() && !writePending(error)) {
             failed(error);
             return false;
@@ -195,26 +249,35 @@ void Prefs::Impl::failed(const std::string& error) {
               "; changes are kept in memory and saving is retried");
 }
 
-// Opens the file, moving a damaged one aside and starting fresh, and loads the stored values. When
-// the store opens late (it was locked at start), a saved value replaces what the game wrote under
-// that key meanwhile (it ran on defaults); keys the file does not have keep what was written.
-bool Prefs::Impl::openStore(int busyTimeoutMs, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create directory " + dir.string() + ": " + ec.message();
+// An open that failed for a reason other than damage: logged once, tried again after a growing gap.
+void Prefs::Impl::cannotOpen(const std::string& reason) {
+    commitsToWait = retryGap;
+    retryGap = std::min(retryGap * 2 + 1, kMaxRetryGap);
+    if (failing)
+        return;
+    failing = true;
+    log.error("prefs: cannot open the save store: " + reason + "; progress is kept in memory and retried");
+}
+
+// Opens the file and loads the stored values; a damaged file is moved aside and a fresh store started
+// when `mayMoveAside`. When the store opens late (it was locked at start), a saved value replaces
+// what the game wrote under that key meanwhile (it ran on defaults); keys the file does not have keep
+// what was written.
+bool Prefs::Impl::openStore(int busyTimeoutMs, bool mayMoveAside, std::string& error) {
+    ++openAttempts;
+    if (!makePrivateDirectory(dir, error))
         return false;
-    }
+    tightenStorePermissions();
     std::optional<OpenError> failure = tryOpen(busyTimeoutMs);
-    if (failure && failure->damaged) {
+    if (failure && failure->damaged && mayMoveAside) {
         close(true);
         if (!moveAside(failure->reason, error))
             return false;
         failure = tryOpen(busyTimeoutMs);
     }
     if (failure) {
-        close();
-        error = failure->reason;
+        close(failure->damaged);
+        error = path.string() + ": " + failure->reason;
         return false;
     }
     loadRows();
@@ -222,16 +285,42 @@ bool Prefs::Impl::openStore(int busyTimeoutMs, std::string& error) {
     return true;
 }
 
+// Another copy of the game owns the store: read what it has saved so far, once, and never write.
+void Prefs::Impl::openReadOnly() {
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return;  // nothing saved yet: defaults
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, kStartBusyTimeoutMs);
+    if (rc == SQLITE_OK)
+        loadRows();
+    else
+        log.error("prefs: cannot read the save store " + path.string() + ": " + sqliteReason(db));
+    close(true);
+}
+
+// Group and other permissions come off the directory and the store's files, with one line saying so.
+void Prefs::Impl::tightenStorePermissions() {
+    std::string changed;
+    for (const fs::path& p : {dir, path, withSuffix(path, "-wal"), withSuffix(path, "-shm")}) {
+        const std::string what = tightenPermissions(p);
+        if (!what.empty())
+            changed += (changed.empty() ? "" : ", ") + what;
+    }
+    if (!changed.empty())
+        log.warn("prefs: the save store was readable by other users; now only its owner's: " + changed);
+}
+
 std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(path, ec));
     auto fail = [&](int rc, std::string what) {
-        std::string reason = std::move(what);
-        if (db)
-            reason += std::string(": ") + sqlite3_errmsg(db);
-        bool damaged = isDamage(rc) && existed;
-        return std::optional<OpenError>(OpenError{damaged, reason});
+        const bool damaged = isDamage(rc) && existed;
+        return std::optional<OpenError>(OpenError{damaged, what + ": " + sqliteReason(db)});
     };
+    // Made here, 0600, rather than by SQLite under the umask; its -wal and -shm take the same mode.
+    if (!existed)
+        createPrivateFile(path);
 
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
@@ -253,16 +342,23 @@ std::optional<OpenError> Prefs::Impl::tryOpen(int busyTimeoutMs) {
     if (check != "ok")
         return std::optional<OpenError>(OpenError{true, "quick_check: " + check});
 
-    // A prefs table of another shape means the file is not ours: treat it like a damaged store.
-    // Checked before anything is written, so that such a file is moved aside unchanged.
-    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", -1,
-                            &stmt, nullptr);
-    bool hasTable = false;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        hasTable = sqlite3_column_int(stmt, 0) > 0;
+    // A prefs table of another shape, or a database of other tables and none of ours, is another
+    // program's file: treat it like a damaged store. Checked before anything is written, so that such
+    // a file is moved aside unchanged.
+    rc = sqlite3_prepare_v2(db,
+                            "SELECT count(*), count(*) FILTER (WHERE name = 'prefs') FROM sqlite_schema "
+                            "WHERE type = 'table'",
+                            -1, &stmt, nullptr);
+    bool hasTable = false, otherTables = false;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        hasTable = sqlite3_column_int(stmt, 1) > 0;
+        otherTables = sqlite3_column_int(stmt, 0) > sqlite3_column_int(stmt, 1);
+    }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW)
         return fail(rc, "cannot read the schema");
+    if (!hasTable && otherTables)
+        return std::optional<OpenError>(OpenError{true, "not a store of this game: a database without its prefs table"});
     if (hasTable && !prepareStatements()) {
         const bool foreign = sqlite3_errcode(db) == SQLITE_ERROR;  // no such column, no unique key
         return std::optional<OpenError>(
@@ -450,7 +546,7 @@ bool Prefs::Impl::moveAside(const std::string& reason, std::string& error) {
     return true;
 }
 
-Prefs::Prefs(const fs::path& dir, Log& log) : impl_(std::make_unique<Impl>(dir, log)) {}
+Prefs::Prefs(const fs::path& dir, Log& log, Access access) : impl_(std::make_unique<Impl>(dir, log, access)) {}
 Prefs::~Prefs() = default;
 
 std::int32_t Prefs::getInt(std::string_view key, std::int32_t def) const {
@@ -480,6 +576,7 @@ const Prefs::Value* Prefs::find(std::string_view key) const {
 }
 
 std::size_t Prefs::size() const { return impl_->values.size(); }
+std::size_t Prefs::openAttempts() const { return impl_->openAttempts; }
 bool Prefs::commit() { return impl_->commit(); }
 bool Prefs::dirty() const { return !impl_->pending.empty(); }
 fs::path Prefs::file() const { return impl_->path; }

@@ -9,15 +9,25 @@
 // another type returns the read's default (0, 0.0, "" or the given default), as if absent; it is
 // never converted.
 //
-// The store file is prefs.sqlite in the data directory. A file that fails to open or fails its
-// quick_check is moved aside (prefs.sqlite.corrupt-<n>) with a log line and a fresh store is used.
-// A failed commit (disk full, read-only directory) is logged once; the values stay in memory and the
-// next commit retries.
+// The store file is prefs.sqlite in the data directory. Only damage moves it aside: a file SQLite
+// reads and finds is not a database, or corrupt (its quick_check fails), or a database of another
+// program, is renamed prefs.sqlite.corrupt-<n> with a log line and a fresh store is used; at most
+// once per launch, and only when the game starts. A store that cannot be opened at all (permission
+// denied, too many open files, an I/O error, a -wal that is a directory) stays where it is: the game
+// runs on the values in memory, logs one line and retries the open at later commits with a growing
+// gap (every 64th commit at most), never renaming anything. A failed commit (disk full, read-only
+// directory) is logged once; the values stay in memory and the next commit retries.
 //
-// A store locked by another process at start is not damage: it is retried at every commit. Until it
-// opens the game runs on defaults; when it opens, its saved values replace what was written under
-// the same keys meanwhile (a count written from a default must not overwrite the saved progress),
-// and keys the file does not hold keep what was written.
+// A store locked by another process at start is not damage either: until it opens the game runs on
+// defaults; when it opens, its saved values replace what was written under the same keys meanwhile
+// (a count written from a default must not overwrite the saved progress), and keys the file does not
+// hold keep what was written.
+//
+// Saves are private: the data directory is created 0700 and the store's files 0600 whatever the
+// umask, and wider permissions found at open are tightened (with one log line).
+//
+// A read-only store (a second copy of the game on the same save) reads the saved values once and
+// never writes: its changes live in memory until it closes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,8 +49,10 @@ class Prefs {
 public:
     using Value = std::variant<std::int32_t, float, std::string>;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens (or creates) the store in `dir`. An empty `dir` keeps everything in memory only.
-    Prefs(const std::filesystem::path& dir, Log& log);
+    Prefs(const std::filesystem::path& dir, Log& log, Access access = Access::ReadWrite);
     ~Prefs();  // commits
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -56,6 +68,8 @@ public:
     bool has(std::string_view key) const;
     const Value* find(std::string_view key) const;
     std::size_t size() const;
+    // How many times the store file has been opened, a failed open included.
+    std::size_t openAttempts() const;
 
     // Writes the pending changes in one transaction. Returns true when nothing is left pending.
     bool commit();

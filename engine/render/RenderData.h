@@ -41,6 +41,12 @@ public:
     // range is skipped).
     void recalculateNormals();
     const Bounds& bounds() const { return bounds_; }
+    // For an editor that already knows the new bounds of the vertices it moved (the dent model
+    // finds them in the same pass): sets them as recalculateBounds() would, and bumps version().
+    void setBounds(const Bounds& b) {
+        bounds_ = b;
+        markChanged();
+    }
     // Bumped whenever the vertices change, so the renderer re-uploads and colliders rebuild.
     std::uint64_t version() const { return version_; }
     void markChanged() { ++version_; }

@@ -4,17 +4,18 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Actions.h"
 
 namespace sd {
 
 namespace {
 
 struct Direction {
-    const char* key;
+    const char* action;
     Vec2 axis;
 };
-constexpr Direction kDirections[] = {{"Up", {0, 1}}, {"Down", {0, -1}}, {"Left", {-1, 0}}, {"Right", {1, 0}}};
-constexpr const char* kClickKeys[] = {"Return", "Keypad Enter", "GamepadA"};
+constexpr Direction kDirections[] = {
+    {actions::kMenuUp, {0, 1}}, {actions::kMenuDown, {0, -1}}, {actions::kMenuLeft, {-1, 0}}, {actions::kMenuRight, {1, 0}}};
 // A gap across the direction of travel weighs this many times a gap along it.
 constexpr float kAcrossWeight = 4.0f;
 
@@ -120,19 +121,19 @@ void UiKeyNavigator::update(Engine& engine) {
     if (!current) setFocus(nullptr);
 
     for (const Direction& d : kDirections) {
-        if (!input.keyDown(d.key)) continue;
+        if (!input.actionDown(d.action)) continue;
         const UiElement* next = current ? nearestToward(focusable, current->box, d.axis) : firstInReadingOrder(focusable);
         if (next) setFocus(next->object);
         return;
     }
-    const bool clickPressed = std::any_of(std::begin(kClickKeys), std::end(kClickKeys), [&](const char* k) { return input.keyDown(k); });
+    const bool clickPressed = input.actionDown(actions::kMenuSelect);
     if (clickPressed && current) {
         uiClick(engine, *current->object);
         return;
     }
     for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
         const std::vector<std::string>* keys = hotkeysOf(*it->object);
-        if (keys && std::any_of(keys->begin(), keys->end(), [&](const std::string& k) { return input.keyDown(k); })) {
+        if (keys && std::any_of(keys->begin(), keys->end(), [&](const std::string& k) { return input.actionDown(k); })) {
             uiClick(engine, *it->object);
             return;
         }

@@ -8,7 +8,11 @@
 // screen over it shields it from the keys as it does from the pointer. The focus only lands on
 // reachable controls that are also navigable; hotkeys work on every reachable control.
 //
-// Focus. The arrow keys (the gamepad's D-pad presses them) move the focus: with nothing focused, to
+// Keys are read as actions (engine/input/Actions.h), so the player's bindings apply: "MenuUp",
+// "MenuDown", "MenuLeft", "MenuRight" (by default the arrow keys, which the gamepad's D-pad
+// presses) and "MenuSelect" (Return, the keypad's Enter, the gamepad's A).
+//
+// Focus. The arrow keys move the focus: with nothing focused, to
 // the first reachable control in reading order (top to bottom, then left to right); else to the
 // nearest reachable control in that direction, measured between the rectangles' edges, with a gap
 // across the direction counting four times a gap along it (so the focus keeps to its row or column
@@ -18,8 +22,10 @@
 // with (the on-screen pedals, the driving HUD) are made not navigable in scene data, so there the
 // arrow keys only steer.
 //
-// Hotkeys. A key listed in a reachable control's `hotkeys` clicks it when it goes down; when several
-// reachable controls list it, the topmost (the last drawn) is clicked.
+// Hotkeys. A key or action listed in a reachable control's `hotkeys` clicks it when it goes down (an
+// action through the player's bindings: "Pause" clicks on whatever keys pause); when several
+// reachable controls list it, the topmost (the last drawn) is clicked. A behaviour that handled a
+// key this frame hides it from all of this with Input::consume.
 //
 // One thing a frame, first match wins: an arrow key moves the focus; a click key clicks the focused
 // control; a hotkey clicks its control; a click key with nothing focused focuses the first control.

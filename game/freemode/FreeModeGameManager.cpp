@@ -99,6 +99,8 @@ void FreeModeGameManager::start() {
 
 void FreeModeGameManager::update() {
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
+    // Not when already paused, nor behind the skip prompt (which holds the time already).
+    if (focus_.justLost(platform()) && !isPause && time().timeScale() > 0) PauseButton();
 }
 
 void FreeModeGameManager::playClickSound() {

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "game/foundation/FocusLoss.h"
 #include "game/vehicle/SmoothFollowCSharp.h"
 
 namespace game {
@@ -70,6 +71,8 @@ public:
 
 private:
     void playClickSound();
+
+    FocusLoss focus_;  // the window's focus lost pauses the drive
 };
 
 }  // namespace game

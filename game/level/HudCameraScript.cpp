@@ -127,6 +127,8 @@ const LevelInfo* HudCameraScript::currentLevel() const {
 
 void HudCameraScript::update() {
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
+    // A run already paused, or ending at the finish, stays as it is.
+    if (focus_.justLost(platform()) && !isPause && !finishReached_ && time().timeScale() > 0) pauseFunction();
     TimeCalcultion();
 }
 

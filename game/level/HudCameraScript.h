@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
+#include "game/foundation/FocusLoss.h"
 #include "game/level/LevelInfo.h"
 
 namespace game {
@@ -92,6 +93,7 @@ private:
     int gscore = 0;
     int levelIndex_ = -1;
     bool finishReached_ = false;
+    FocusLoss focus_;  // the window's focus lost pauses the run
 };
 
 }  // namespace game

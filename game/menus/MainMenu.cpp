@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Actions.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -57,7 +58,8 @@ void MainMenu::onEnable() {
 }
 
 void MainMenu::update() {
-    if (input().key(sd::Input::kBackKey)) show(exitdialoge);
+    // The back key is the menus' Back action, so the player's binding for it works here too.
+    if (input().actionHeld(sd::actions::kMenuBack)) show(exitdialoge);
 }
 
 void MainMenu::playClickSound() {

@@ -38,41 +38,18 @@ void WayPointsCSharp::update() {
         waypoint = waypoints[std::size_t(WPindexPointer)];
 }
 
-bool WayPointsCSharp::isSelf(const sd::SceneObject* o) const {
-    // The vehicle's own body parts are not obstacles.
-    for (; o; o = o->parent())
-        if (o == &object()) return true;
-    return false;
-}
-
 void WayPointsCSharp::sense() {
     static const sd::Vec3 kOffsets[] = {{0.6f, 0.5f, 0}, {0, 0.5f, 0}, {-0.6f, 0.5f, 0}};
     const sd::Vec3 forward = transform().transformDirection(sd::math::kForward);
     const sd::Vec3 pos = transform().position();
     for (const sd::Vec3& off : kOffsets) {
         myRay = {pos + off, forward};
-        if (!castPastSelf(myRay, kSenseRange)) continue;
+        hit = sd::RaycastHit{};
+        // The rays start inside the vehicle's own body: its parts are not obstacles.
+        if (!physics().raycastIgnoring(object(), myRay.origin, myRay.direction, kSenseRange, &hit)) continue;
         const sd::SceneObject* o = hit.object.get();
         if (o && (o->compareTag(kHardleTag) || o->compareTag(kTruckTag))) functionState = 1;
     }
-}
-
-bool WayPointsCSharp::castPastSelf(const Ray& ray, float range) {
-    // The vehicle's own body parts are not obstacles: a ray that meets one goes on past it.
-    constexpr int kMaxOwnParts = 4;
-    constexpr float kStepPast = 0.001f;
-    float travelled = 0;
-    for (int i = 0; i < kMaxOwnParts; ++i) {
-        hit = sd::RaycastHit{};
-        if (!physics().raycast(ray.origin + ray.direction * travelled, ray.direction, range - travelled, &hit)) return false;
-        if (!isSelf(hit.object.get())) {
-            hit.distance += travelled;
-            return true;
-        }
-        travelled += hit.distance + kStepPast;
-        if (travelled >= range) return false;
-    }
-    return false;
 }
 
 void WayPointsCSharp::accelerate() {

@@ -52,10 +52,8 @@ public:
 
 private:
     void sense();
-    bool castPastSelf(const Ray& ray, float range);
     void accelerate();
     void slow();
-    bool isSelf(const sd::SceneObject* o) const;
 };
 
 }  // namespace game

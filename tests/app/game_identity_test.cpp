@@ -16,6 +16,7 @@ TEST(GameIdentity, TheGamesVariablesPlaceTheStoreAndTheContent) {
     std::ofstream(content.path() / "scenes" / "Elsewhere.json") << R"({"scene":"Elsewhere","objects":[]})";
     sd::test::EnvVar dataVar("STUNTDRIVE_DATA_DIR", data.path().c_str());
     sd::test::EnvVar contentVar("STUNTDRIVE_CONTENT_DIR", content.path().c_str());
+    sd::test::EnvVar configHome("XDG_CONFIG_HOME", data.path().c_str());  // the player's settings stay untouched
 
     std::unique_ptr<sd::Engine> engine = sd::app::makeEngine(sd::app::Options{});
     EXPECT_EQ(engine->prefs().file().parent_path(), data.path());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "components/vehicle/AutopilotSwitch.h"
@@ -263,6 +264,42 @@ TEST(VehicleChaseCamera, FollowsBehindAndStopsWhenSwitchedOff) {
     rig.run(1.0f);
     EXPECT_EQ(cam.transform().position(), camPos);
     EXPECT_GT(rig.pos().z, carPos.z + 5.0f);
+}
+
+// Without a target the camera follows the first shown vehicle controller that is switched on, and
+// changes to another as soon as that one is hidden or switched off, or an earlier one comes back.
+TEST(VehicleChaseCamera, WithoutATargetFollowsTheFirstShownVehicle) {
+    Rig rig(R"({"scene": "T", "objects": [
+      {"id": "a", "name": "A", "transform": {"position": [0, 0.7, 0]}, "behaviours": [{"class": "VehicleController"}]},
+      {"id": "b", "name": "B", "transform": {"position": [50, 0.7, 0]}, "behaviours": [{"class": "VehicleController"}]},
+      {"id": "cam", "name": "Camera", "camera": {}, "behaviours": [{"class": "VehicleChaseCamera"}]}]})");
+    sd::SceneObject& a = *rig.engine.findByName("A");
+    sd::SceneObject& b = *rig.engine.findByName("B");
+    sd::SceneObject& cam = *rig.engine.findByName("Camera");
+    auto following = [&] {
+        rig.engine.frame(kFrame);
+        const Vec3 p = cam.transform().position();
+        return std::fabs(p.x - a.transform().position().x) < 10 ? "A" : std::fabs(p.x - b.transform().position().x) < 10 ? "B" : "?";
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* follows;
+    };
+    const Step steps[] = {
+        {"at the start", [] {}, "A"},
+        {"A hidden", [&] { a.setActive(false); }, "B"},
+        {"A shown again", [&] { a.setActive(true); }, "A"},
+        {"A switched off", [&] { a.get<VehicleController>()->setEnabled(false); }, "B"},
+        {"B destroyed, A switched on", [&] {
+             rig.engine.destroy(b);
+             a.get<VehicleController>()->setEnabled(true);
+         }, "A"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_STREQ(following(), s.follows) << s.what;
+    }
 }
 
 }  // namespace

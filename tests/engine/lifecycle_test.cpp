@@ -2,7 +2,9 @@
 // on a real engine stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -42,6 +44,17 @@ public:
     }
 };
 SD_REGISTER_BEHAVIOUR(HideOnWake);
+
+// Runs a given action in its update step (once).
+class ActOnUpdate : public sd::Behaviour {
+    SD_BEHAVIOUR(ActOnUpdate)
+public:
+    std::function<void()> act;
+    void update() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+SD_REGISTER_BEHAVIOUR(ActOnUpdate);
 
 std::vector<std::string> take() {
     std::vector<std::string> out;
@@ -244,6 +257,51 @@ TEST_F(Lifecycle, StepsWalkObjectsInCreationOrderAfterSlotsAreReused) {
 }  // namespace
 
 namespace {
+
+// A step that shows, hides or destroys another object changes the walk it is part of: an object
+// after the one stepping is visited or passed over at once, one before it is not visited again;
+// the later walks of the frame see the change.
+TEST_F(Lifecycle, AStepThatChangesActivationChangesTheRestOfTheWalk) {
+    struct Case {
+        const char* what;
+        const char* actor;   // the object whose update acts
+        const char* victim;
+        bool victimShownBefore;
+        std::function<void(sd::Engine&, sd::SceneObject&)> act;
+        Calls expected;  // the victim's steps in that frame
+    };
+    auto show = [](sd::Engine&, sd::SceneObject& v) { v.setActive(true); };
+    auto hide = [](sd::Engine&, sd::SceneObject& v) { v.setActive(false); };
+    auto destroy = [](sd::Engine& e, sd::SceneObject& v) { e.destroy(v); };
+    const Case cases[] = {
+        {"shown by an earlier object", "First", "Last", false, show, {"Last.enable", "Last.update", "Last.late"}},
+        {"shown by a later object", "Last", "First", false, show, {"First.enable", "First.late"}},
+        {"hidden by an earlier object", "First", "Last", true, hide, {"Last.disable"}},
+        {"hidden by a later object", "Last", "First", true, hide, {"First.update", "First.disable"}},
+        {"destroyed by an earlier object", "First", "Last", true, destroy, {"Last.disable", "Last.destroy"}},
+    };
+    for (const Case& c : cases) {
+        sd::Engine e;
+        sd::SceneObject& first = e.createObject("First");
+        first.add<ActOnUpdate>();
+        first.add<Probe>();
+        e.createObject("Middle").add<Probe>();  // an object between that nothing touches
+        sd::SceneObject& last = e.createObject("Last");
+        last.add<ActOnUpdate>();
+        last.add<Probe>();
+        e.frame(0.001f);  // everything has started (frames too short for a fixed step)
+        sd::SceneObject& victim = std::string(c.victim) == "Last" ? last : first;
+        sd::SceneObject& actor = &victim == &last ? first : last;
+        if (!c.victimShownBefore) victim.setActive(false);
+        take();
+        actor.get<ActOnUpdate>()->act = [&] { c.act(e, victim); };
+        e.frame(0.001f);
+        std::vector<std::string> victimCalls;
+        for (const std::string& call : take())
+            if (call.rfind(std::string(c.victim) + ".", 0) == 0) victimCalls.push_back(call);
+        EXPECT_EQ(victimCalls, c.expected) << c.what;
+    }
+}
 
 // Schedules one timed step in game time when it wakes; records it when it runs.
 class SequenceProbe : public sd::Behaviour {

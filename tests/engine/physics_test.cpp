@@ -292,6 +292,50 @@ TEST_F(Physics, RaycastFindsNearestSolidAndSkipsTriggersUnlessAsked) {
     EXPECT_FALSE(w.raycast({0, 5, 0}, {0, 0, 1}, 10, &hit));  // passes above
 }
 
+// A vehicle's sensing ray starts inside its own body: asked to ignore the vehicle, it passes through
+// every collider of the vehicle and its parts, however they are made into bodies, and reports the
+// first other one at its distance from the ray's origin.
+TEST(PhysicsRays, ARayIgnoringAnObjectStartsInsideItAndReportsTheFirstOtherBody) {
+    enum class Build { StaticParts, CompoundOfItsOwn, PartOfACompoundAbove };
+    for (Build build : {Build::StaticParts, Build::CompoundOfItsOwn, Build::PartOfACompoundAbove}) {
+        sd::Engine e;
+        auto collider = [&](sd::SceneObject& o, Vec3 size) { o.addCollider().size = size; };
+        // The truck at the origin: a body part around the ray's origin and a cab ahead of it, 2.5 to 3.5.
+        sd::SceneObject& trailer = e.createObject("trailer");  // above the truck (used by one build)
+        sd::SceneObject& truck = e.createObject("truck", build == Build::PartOfACompoundAbove ? &trailer : nullptr);
+        sd::SceneObject& body = e.createObject("body", &truck);
+        collider(body, {2, 2, 4});
+        sd::SceneObject& cab = e.createObject("cab", &truck);
+        cab.transform().setLocalPosition({0, 0, 3});
+        collider(cab, {2, 2, 1});
+        // The trailer's own part, ahead of the cab (5.5 to 6.5): another body's part for the truck.
+        sd::SceneObject& hitch = e.createObject("hitch", &trailer);
+        hitch.transform().setLocalPosition({0, 0, 6});
+        collider(hitch, {2, 2, 1});
+        if (build == Build::CompoundOfItsOwn) truck.addRigidBody().isKinematic = true;
+        if (build == Build::PartOfACompoundAbove) trailer.addRigidBody().isKinematic = true;
+        sd::SceneObject& wall = e.createObject("wall");
+        wall.transform().setPosition({0, 0, 9});
+        collider(wall, {4, 4, 1});
+        e.frame(0.02f);
+        const sd::PhysicsWorld& w = e.physics();
+
+        sd::RaycastHit hit;
+        ASSERT_TRUE(w.raycast({0, 0, 1.5f}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &cab) << "without ignoring, the own cab is in the way";
+        ASSERT_TRUE(w.raycastIgnoring(truck, {0, 0, 0}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &hitch) << int(build);
+        EXPECT_EQ(hit.body.get(), build == Build::PartOfACompoundAbove ? &trailer : &hitch) << int(build);
+        EXPECT_NEAR(hit.distance, 5.5f, 1e-3f) << int(build);
+        EXPECT_NEAR(hit.point.z, 5.5f, 1e-3f) << int(build);
+        // Ignoring the trailer too (the truck is its part in one build, beside it in the others).
+        ASSERT_TRUE(w.raycastIgnoring(trailer, {0, 0, 4.5f}, {0, 0, 1}, 20, &hit)) << int(build);
+        EXPECT_EQ(hit.object.get(), &wall) << int(build);
+        EXPECT_NEAR(hit.distance, 4.0f, 1e-3f) << int(build);
+        EXPECT_FALSE(w.raycastIgnoring(truck, {0, 0, 0}, {0, 0, 1}, 5.4f, &hit)) << "the hitch is out of reach";
+    }
+}
+
 TEST_F(Physics, ObjectsMovedByCodeAreTeleported) {
     sd::SceneObject& b = ball("ball", {0, 1, 0});
     b.rigidBody()->useGravity = false;

@@ -10,12 +10,14 @@
 #include <bit>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,12 +347,19 @@ const DamageCase kDamageCases[] = {
      [](const fs::path& dir) { writeFile(dir / "prefs.sqlite", std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f')); }},
     {"truncated real store", writeTruncatedStore},
     {"real store with a trashed page", writeStoreWithTrashedPage},
-    {"a directory in place of the file", [](const fs::path& dir) { fs::create_directory(dir / "prefs.sqlite"); }},
     {"a database of another shape",
      [](const fs::path& dir) {
          sqlite3* db = nullptr;
          sqlite3_open((dir / "prefs.sqlite").c_str(), &db);
          sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
+    {"another program's database",
+     [](const fs::path& dir) {
+         sqlite3* db = nullptr;
+         sqlite3_open((dir / "prefs.sqlite").c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE photos(id INTEGER PRIMARY KEY, path TEXT); INSERT INTO photos(path) VALUES('a.jpg')",
+                      nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
 };
@@ -441,6 +450,230 @@ TEST(PrefsDamage, StoredRowsOfUnknownShapeReadAsAbsent) {
         EXPECT_EQ(prefs.getInt("Bad"), 3);
         EXPECT_TRUE(again.lines().empty());
     }
+}
+
+// ---- stores that cannot be opened ----
+
+std::size_t corruptFiles(const fs::path& dir) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        n += entry.path().filename().string().find(".corrupt-") != std::string::npos;
+    return n;
+}
+
+// Something that keeps a healthy store from opening until the function it returns is called.
+using Undo = std::function<void()>;
+
+// The store cannot be read: for root, who may read anything, the process takes another user's
+// identity while it lasts; anyone else has the file's permissions taken away.
+Undo denyPermission(const fs::path& dir) {
+    const fs::path file = dir / "prefs.sqlite";
+    if (geteuid() == 0) {
+        EXPECT_EQ(seteuid(65534), 0);
+        return [] { EXPECT_EQ(seteuid(0), 0); };
+    }
+    fs::permissions(file, fs::perms::none);
+    return [file] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); };
+}
+
+// Every file descriptor the process may have is in use.
+Undo useUpFileDescriptors(const fs::path&) {
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    const int lowestFree = open("/dev/null", O_RDONLY);
+    close(lowestFree);
+    rlimit limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    return [saved] { setrlimit(RLIMIT_NOFILE, &saved); };
+}
+
+// A directory where SQLite must open the store's write-ahead log.
+Undo makeWalADirectory(const fs::path& dir) {
+    const fs::path wal = dir / "prefs.sqlite-wal";
+    fs::create_directory(wal);
+    return [wal] { fs::remove(wal); };
+}
+
+// A directory where the store file was (a restore from a backup half done).
+Undo putADirectoryInPlaceOfTheFile(const fs::path& dir) {
+    const fs::path file = dir / "prefs.sqlite", away = dir / "elsewhere";
+    fs::rename(file, away);
+    fs::create_directory(file);
+    return [file, away] {
+        fs::remove(file);
+        fs::rename(away, file);
+    };
+}
+
+struct OpenBlockerCase {
+    const char* what;
+    Undo (*block)(const fs::path& dir);
+};
+
+const OpenBlockerCase kOpenBlockerCases[] = {
+    {"permission denied", denyPermission},
+    {"too many open files", useUpFileDescriptors},
+    {"-wal a directory", makeWalADirectory},
+    {"a directory in place of the file", putADirectoryInPlaceOfTheFile},
+};
+
+// A healthy store that cannot be opened is the player's progress all the same: it stays where it is,
+// the game plays on from memory, and the open is retried now and then (not every frame) until it works.
+TEST(PrefsCannotOpen, HealthyStoreIsKeptAndOpensOnceTheCauseIsGone) {
+    for (const OpenBlockerCase& c : kOpenBlockerCases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        {
+            Log log;
+            Prefs prefs(dir.path(), log);
+            prefs.setInt("UnlockedLevel", 4);
+            prefs.setInt("TotalEarning", 500);
+        }
+        const std::string savedBytes = readFile(dir.path() / "prefs.sqlite");
+        Log log;
+        {
+            Undo unblock = c.block(dir.path());
+            Prefs prefs(dir.path(), log);
+            EXPECT_EQ(prefs.getInt("TotalEarning"), 0) << "nothing could be read";
+            prefs.setInt("UnlockedLevel", 1);  // what a first run writes, seeing no saved count
+            prefs.setInt("Level", 2);          // a key the file does not hold
+            for (int frame = 0; frame < 600; ++frame)
+                EXPECT_FALSE(prefs.commit());
+            EXPECT_GE(prefs.openAttempts(), 5u) << "retried";
+            EXPECT_LE(prefs.openAttempts(), 20u) << "with a growing gap, not every frame";
+            unblock();
+
+            EXPECT_EQ(corruptFiles(dir.path()), 0u) << "nothing is moved aside";
+            EXPECT_EQ(readFile(dir.path() / "prefs.sqlite"), savedBytes) << "nor changed";
+            EXPECT_EQ(linesContaining(log, "cannot open the save store: "), 1u) << "logged once";
+            EXPECT_EQ(linesContaining(log, "; progress is kept in memory and retried"), 1u);
+            EXPECT_TRUE(log.contains(dir.path().string())) << "the line names the store";
+            for (int frame = 0; frame < 64 && prefs.dirty(); ++frame)
+                prefs.commit();
+            EXPECT_FALSE(prefs.dirty()) << "saving resumes within 64 frames of the cause going away";
+            EXPECT_EQ(linesContaining(log, "works again"), 1u);
+            EXPECT_EQ(prefs.getInt("UnlockedLevel"), 4) << "the saved progress wins over a count written from defaults";
+            EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
+        }
+        EXPECT_FALSE(log.contains("damaged"));
+        Log again;
+        Prefs prefs(dir.path(), again);
+        EXPECT_EQ(prefs.getInt("UnlockedLevel"), 4);
+        EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
+        EXPECT_EQ(prefs.getInt("Level"), 2) << "the write made meanwhile is saved";
+        EXPECT_TRUE(again.lines().empty());
+    }
+}
+
+// Damage is only acted on when the game starts: a file found damaged by a retry is left for the next
+// launch, which moves it aside once.
+TEST(PrefsCannotOpen, DamageFoundOnARetryIsMovedAsideAtTheNextLaunchOnly) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    fs::create_directory(file);
+    const std::string garbage(5000, '\x5a');
+    Log log;
+    {
+        Prefs prefs(dir.path(), log);
+        fs::remove(file);
+        writeFile(file, garbage);
+        prefs.setInt("TotalEarning", 5);
+        for (int frame = 0; frame < 300; ++frame)
+            prefs.commit();
+        EXPECT_GT(prefs.openAttempts(), 1u);
+    }
+    EXPECT_EQ(corruptFiles(dir.path()), 0u);
+    EXPECT_EQ(readFile(file), garbage);
+
+    Log next;
+    Prefs prefs(dir.path(), next);
+    EXPECT_EQ(linesContaining(next, "moved it aside"), 1u);
+    EXPECT_EQ(readFile(dir.path() / "prefs.sqlite.corrupt-1"), garbage);
+    EXPECT_EQ(corruptFiles(dir.path()), 1u);
+    prefs.setInt("TotalEarning", 7);
+    EXPECT_TRUE(prefs.commit());
+}
+
+// ---- a second game on the same save ----
+
+TEST(PrefsReadOnly, ReadsWhatIsSavedAndNeverWrites) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    Log log;
+    auto owner = std::make_unique<Prefs>(dir.path(), log);
+    owner->setInt("TotalEarning", 500);
+    ASSERT_TRUE(owner->commit());
+    const std::string before = readFile(file) + readFile(file.string() + "-wal");
+    {
+        Log readerLog;
+        Prefs reader(dir.path(), readerLog, Prefs::Access::ReadOnly);
+        EXPECT_EQ(reader.getInt("TotalEarning"), 500);
+        reader.setInt("TotalEarning", 1);
+        reader.setString("GameOver", "Crash");
+        EXPECT_TRUE(reader.commit());
+        EXPECT_FALSE(reader.dirty());
+        EXPECT_EQ(reader.getInt("TotalEarning"), 1) << "its own writes are seen for the run";
+        EXPECT_TRUE(readerLog.lines().empty());
+    }
+    EXPECT_EQ(readFile(file) + readFile(file.string() + "-wal"), before) << "the store is untouched";
+    owner->setInt("Level", 3);
+    EXPECT_TRUE(owner->commit());
+    owner.reset();
+
+    Prefs prefs(dir.path(), log);
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 500);
+    EXPECT_EQ(prefs.getInt("Level"), 3);
+    EXPECT_FALSE(prefs.has("GameOver"));
+
+    TempDir empty;
+    {
+        Prefs reader(empty.path() / "nothing", log, Prefs::Access::ReadOnly);
+        reader.setInt("TotalEarning", 1);
+        EXPECT_TRUE(reader.commit());
+    }
+    EXPECT_FALSE(fs::exists(empty.path() / "nothing")) << "a read-only store makes no files";
+}
+
+// ---- private saves ----
+
+fs::perms permsOf(const fs::path& p) { return fs::symlink_status(p).permissions(); }
+
+TEST(PrefsPermissions, TheSaveIsPrivateWhateverTheUmask) {
+    const mode_t oldMask = umask(022);
+    TempDir dir;
+    const fs::path parent = dir.path() / "share";
+    const fs::path data = parent / "stuntdrive";
+    const fs::path file = data / "prefs.sqlite";
+    const fs::perms ownerOnly = fs::perms::owner_all;
+    const fs::perms ownerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+    {
+        Log log;
+        Prefs prefs(data, log);
+        prefs.setInt("TotalEarning", 5);
+        ASSERT_TRUE(prefs.commit());
+        EXPECT_EQ(permsOf(parent), ownerOnly);
+        EXPECT_EQ(permsOf(data), ownerOnly);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(std::string("prefs.sqlite") + suffix);
+            ASSERT_TRUE(fs::exists(file.string() + suffix));
+            EXPECT_EQ(permsOf(file.string() + suffix), ownerReadWrite);
+        }
+        EXPECT_TRUE(log.lines().empty());
+    }
+
+    // Made wider by hand, or by an older version of the game: tightened when the store opens.
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(file, ownerReadWrite | fs::perms::group_read | fs::perms::others_read);
+    Log log;
+    Prefs prefs(data, log);
+    EXPECT_EQ(permsOf(data), ownerOnly);
+    EXPECT_EQ(permsOf(file), ownerReadWrite);
+    EXPECT_EQ(linesContaining(log, "readable by other users"), 1u) << "one line says so";
+    EXPECT_TRUE(log.contains(file.string() + " 0644 -> 0600"));
+    EXPECT_EQ(prefs.getInt("TotalEarning"), 5);
+    umask(oldMask);
 }
 
 // ---- failing commits ----
@@ -595,13 +828,13 @@ TEST(PrefsCommitFailure, StoreLockedAtStartIsNotMovedAsideAndOpensLater) {
         Prefs prefs(dir.path(), log);
         EXPECT_FALSE(fs::exists(dir.path() / "prefs.sqlite.corrupt-1"));
         EXPECT_FALSE(log.contains("damaged"));
-        EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
+        EXPECT_EQ(linesContaining(log, "cannot open the save store"), 1u);
         EXPECT_EQ(prefs.getInt("UnlockedLevel"), 0) << "nothing could be read yet";
         EXPECT_TRUE(prefs.commit()) << "nothing is pending";
         prefs.setInt("Level", 2);
         prefs.setInt("UnlockedLevel", 1);  // what a first run writes, as the game sees no saved count
         EXPECT_FALSE(prefs.commit());
-        EXPECT_EQ(linesContaining(log, "cannot save"), 1u);
+        EXPECT_EQ(linesContaining(log, "cannot open the save store"), 1u);
 
         sqlite3_close(other);
         EXPECT_TRUE(prefs.commit());

@@ -191,6 +191,22 @@ struct BadCase {
     const char* fragment;
 };
 
+// Prefabs of a root and `width` children each an instance of the prefab below, `depth` levels deep,
+// and one instance of the top in the scene: about width^depth objects from a few hundred bytes.
+std::string nestedPrefabs(int width, int depth, const std::string& leaf = R"({ "name": "Leaf" })") {
+    std::string prefabs = R"("prefabs": { "p0": [ )" + leaf + " ]";
+    for (int level = 1; level <= depth; ++level) {
+        prefabs += ", \"p" + std::to_string(level) + R"(": [ { "id": "root", "name": "Holder" })";
+        for (int i = 0; i < width; ++i)
+            prefabs += R"(, { "id": "c)" + std::to_string(i) + R"(", "parent": "#root", "prefab": "p)" +
+                       std::to_string(level - 1) + "\" }";
+        prefabs += " ]";
+    }
+    return R"({ "scene": "Bad", )" + prefabs + R"( }, "objects": [ { "id": "probe", "name": "BadProbe",
+               "behaviours": [ { "class": "LoaderProbe" } ] }, { "id": "top", "prefab": "p)" +
+           std::to_string(depth) + R"(" } ] })";
+}
+
 TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
     const std::string probeWith = R"({ "id": "p2", "behaviours": [ { "class": "LoaderProbe", "fields": )";
     const std::vector<BadCase> cases = {
@@ -282,6 +298,12 @@ TEST_F(SceneLoaderTest, BadScenesAreRefusedWholeWithFileObjectAndField) {
          badScene(R"({ "id": "cp", "prefab": "checkpoint", "fields": { "LoaderTarget": { "hits": "many" } } })",
                   R"("include": ["prefabs/checkpoint.json"],)"),
          "bad.json", "cp", "behaviours[0].fields.hits", "expects an integer"},
+        {"nested prefabs asking for 10^9 objects", nestedPrefabs(10, 9), "bad.json", "top", "prefab",
+         "the scene would expand to more than 200000 objects (this instance alone makes 1111111111)"},
+        {"a prefab of a thousand objects a thousand times", nestedPrefabs(1000, 2), "bad.json", "top", "prefab",
+         "more than 200000 objects"},
+        {"few objects with much data", nestedPrefabs(150, 1, R"({ "name": ")" + std::string(2 << 20, 'x') + "\" }"),
+         "bad.json", "top", "prefab", "more than 256 MB of data"},
     };
 
     ASSERT_TRUE(engine_->loadSceneText(

@@ -2,7 +2,9 @@
 // collider, and real collisions in a real physics world.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsQueries.h"
@@ -164,6 +166,77 @@ TEST(MeshDamage, DentsOnlyItsOwnCopyOfASharedMeshAndOnlyActiveParts) {
     const sd::Vec3 dented = part.meshFilter()->mesh->vertices[0];  // now 0.94 from the origin
     d->OnMeshForce(sd::Vec3(0, 0, 0.94f - 0.6f), 1);
     EXPECT_EQ(part.meshFilter()->mesh->vertices[0], dented) << "0.6 away: beyond the range fixed at start";
+}
+
+// The dent visits vertices four at a time where the machine allows and one at a time for the rest.
+// Both must give the bits the rule's one-at-a-time steps give, wherever a vertex sits in the array,
+// and the bounds must be those of the dented vertices. The reference is the rule step by step
+// (impactDirManipulator 0).
+std::vector<sd::Vec3> dentedOneAtATime(const game::MeshDamage& d, const sd::SceneObject& part, std::vector<sd::Vec3> vs,
+                                       const sd::Vec3& origin, float force) {
+    const sd::Transform& self = d.object().transform();
+    const sd::Transform& pt = part.transform();
+    const sd::Vec3 scale = self.localScale();
+    const glm::mat3 rot = glm::mat3_cast(pt.rotation());
+    const sd::Vec3 c0 = rot[0] * scale.x, c1 = rot[1] * scale.y, c2 = rot[2] * scale.z;
+    const sd::Vec3 base = pt.position() - origin;
+    const sd::Quat toLocal = glm::inverse(self.rotation());
+    for (sd::Vec3& v : vs) {
+        const sd::Vec3 offset = base + c0 * v.x + c1 * v.y + c2 * v.z;
+        const float d2 = glm::dot(offset, offset);
+        if (!(d2 < d.sqrDemRange)) continue;
+        const float falloff = 1.0f - sd::math::clamp01(d2 / d.sqrDemRange);
+        const sd::Vec3 dir = offset;  // impactDirManipulator 0
+        const float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const sd::Vec3 unit = len > 0.00001f ? dir / len : sd::Vec3(0);
+        v = v + toLocal * (unit * (d.maxMoveDelta * sd::math::clamp01(force) * falloff));
+    }
+    return vs;
+}
+
+TEST(MeshDamage, TheDentGivesTheBitsOfTheRuleWhereverAVertexSits) {
+    std::mt19937 rng(16);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int moved = 0;
+    for (int round = 0; round < 24; ++round) {
+        sd::Engine e;
+        sd::SceneObject& car = e.createObject("Car");
+        car.transform().setPosition({unit(rng) * 50, unit(rng) * 5, unit(rng) * 50});
+        car.transform().setEulerAngles({unit(rng) * 180, unit(rng) * 180, unit(rng) * 180});
+        // Uniform, stretched and mirrored bodies.
+        const sd::Vec3 scales[] = {{1, 1, 1}, {1.5f, 0.7f, 2.2f}, {-1, 1, 1}};
+        car.transform().setLocalScale(scales[round % 3]);
+        sd::SceneObject& part = e.createObject("Shell", &car);
+        part.transform().setLocalPosition({unit(rng), unit(rng), unit(rng)});
+        part.transform().setLocalEulerAngles({unit(rng) * 90, unit(rng) * 90, 0});
+        // Lengths around the four-at-a-time blocks, and one long mesh.
+        const std::size_t count = round < 20 ? std::size_t(round) : 1003 + std::size_t(round);
+        std::vector<sd::Vec3> vs(count);
+        for (sd::Vec3& v : vs) v = sd::Vec3(unit(rng), unit(rng), unit(rng)) * 1.2f;
+        part.addMeshFilter().mesh = std::make_shared<sd::Mesh>();
+        part.meshFilter()->mesh->vertices = vs;
+        auto* d = car.add<game::MeshDamage>();
+        d->demolutionRange = 0.9f;
+        e.frame(kFrame);
+        sd::Mesh* mesh = part.meshFilter()->mesh.get();
+        // Strike near a vertex of the shell, so some fall in range and some just outside.
+        const sd::Vec3 jitter = sd::Vec3(unit(rng), unit(rng), unit(rng)) * 0.3f;
+        const sd::Vec3 origin =
+            count ? part.transform().position() + part.transform().rotation() * (vs[count / 2] * scales[round % 3]) + jitter
+                  : jitter;
+        const float force = 0.3f + 0.7f * std::fabs(unit(rng));
+        const std::vector<sd::Vec3> expected = dentedOneAtATime(*d, part, vs, origin, force);
+        d->OnMeshForce(origin, force);
+        const std::vector<sd::Vec3>& got = mesh->vertices;
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size() * sizeof(sd::Vec3)) == 0) << "round " << round;
+        for (std::size_t i = 0; i < count; ++i) moved += got[i] != vs[i];
+        sd::Mesh recount = *mesh;
+        recount.recalculateBounds();
+        EXPECT_EQ(mesh->bounds().min, recount.bounds().min) << "round " << round;
+        EXPECT_EQ(mesh->bounds().max, recount.bounds().max) << "round " << round;
+    }
+    EXPECT_GT(moved, 100) << "the strikes reached vertices";
 }
 
 // A square panel facing -Z at z = 5 (static mesh collider, exact triangles).

@@ -40,8 +40,8 @@ MixerAudioDevice::~MixerAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerAudioDevice::lock() const { SDL_LockAudio(); }
-void MixerAudioDevice::unlock() const { SDL_UnlockAudio(); }
+void MixerAudioDevice::lock() const { mixerLock_.lock(); }
+void MixerAudioDevice::unlock() const { mixerLock_.unlock(); }
 
 int MixerAudioDevice::loopsPlaying() const {
     int n = 0;
@@ -49,12 +49,12 @@ int MixerAudioDevice::loopsPlaying() const {
     return n;
 }
 
-// On the audio thread, with the audio lock held: the whole output is this device's mix (nothing
-// plays on SDL_mixer's own channels).
+// On the audio thread: the whole output is this device's mix (nothing plays on SDL_mixer's own
+// channels), made under the mixer's lock.
 void MixerAudioDevice::mixOutput(void* selfPtr, Uint8* stream, int bytes) {
     auto* self = static_cast<MixerAudioDevice*>(selfPtr);
     const int frames = bytes / int(sizeof(Sint16) * self->channels_);
-    self->mixUnlocked(reinterpret_cast<Sint16*>(stream), frames, self->channels_);
+    self->render(reinterpret_cast<Sint16*>(stream), frames, self->channels_);
 }
 
 }  // namespace sd

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "engine/audio/MixingAudioDevice.h"
 
@@ -31,6 +32,10 @@ private:
     static void mixOutput(void* self, Uint8* stream, int bytes);
 
     int channels_;  // output channels (interleaved signed 16-bit)
+    // Between the game's thread and SDL's audio thread around the mixer. SDL_LockAudio does not serve:
+    // it locks the device SDL_OpenAudio opens, not the one SDL_mixer opens, so the two threads could
+    // touch the voices at once (a voice list growing under the mix read a voice moved away).
+    mutable std::mutex mixerLock_;
 };
 
 }  // namespace sd

@@ -8,22 +8,24 @@
 #include "engine/ui/UiNavigation.h"
 
 namespace sd {
-namespace {
-
-float stick(Sint16 raw, float deadZone) {
-    const float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
-    if (std::abs(v) < deadZone) return 0;
-    // Rescale past the dead zone so that small pushes still start from 0.
-    return std::copysign((std::abs(v) - deadZone) / (1 - deadZone), v);
-}
-
-}  // namespace
-
 SdlInputFeeder::SdlInputFeeder(Engine& engine) : engine_(engine) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (!engine.options().dataDir.empty()) addMappings(engine.options().dataDir / "gamecontrollerdb.txt");
     addMappings(engine.contentDir() / "config" / "gamecontrollerdb.txt");
-    // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events too.
+    // Pads already plugged in are opened now, so they work from the first frame; SDL reports them as
+    // SDL_CONTROLLERDEVICEADDED events too, which find them open.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) open(i);
+}
+
+void SdlInputFeeder::open(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* p : pads_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+        pads_.push_back(pad);
+        engine_.log().info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+    }
 }
 
 SdlInputFeeder::~SdlInputFeeder() {
@@ -59,8 +61,7 @@ void SdlInputFeeder::pointer(Vec2 design, bool held) {
 }
 
 void SdlInputFeeder::releaseAll() {
-    for (const char* k : {"Escape", "Left", "Right", "Up", "Down", "Space", "W", "A", "S", "D", "Return"})
-        if (engine_.input().key(k)) engine_.input().releaseKey(k);
+    for (const std::string& k : engine_.input().keysHeld()) engine_.input().releaseKey(k);
     if (mouseHeld_) {
         mouseHeld_ = false;
         engine_.input().setPointer(lastPointer_, false);
@@ -73,6 +74,10 @@ void SdlInputFeeder::handle(const SDL_Event& e, bool pointerBlocked) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (e.key.repeat) break;
+        // Alt+Return is the window's (fullscreen): the game never sees that Return go down.
+        if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT))
+            break;
         key(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEMOTION:
@@ -95,10 +100,7 @@ void SdlInputFeeder::handle(const SDL_Event& e, bool pointerBlocked) {
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-            pads_.push_back(pad);
-            engine_.log().info(std::string("gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
-        }
+        open(e.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         for (auto it = pads_.begin(); it != pads_.end(); ++it) {
@@ -112,7 +114,8 @@ void SdlInputFeeder::handle(const SDL_Event& e, bool pointerBlocked) {
         }
         break;
     case SDL_CONTROLLERAXISMOTION: {
-        const float v = stick(e.caxis.value, kStickDeadZone);
+        // The player's dead zone (settings) applies to the sticks and the triggers alike.
+        const float v = engine_.input().applyDeadZone(float(e.caxis.value) / 32767.0f);
         switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: engine_.input().setAxis("GamepadX", v); break;
         case SDL_CONTROLLER_AXIS_LEFTY: engine_.input().setAxis("GamepadY", -v); break;  // SDL: down is +
@@ -130,6 +133,12 @@ void SdlInputFeeder::handle(const SDL_Event& e, bool pointerBlocked) {
         case SDL_CONTROLLER_BUTTON_B: key("GamepadB", down); key(Input::kBackKey, down); break;
         case SDL_CONTROLLER_BUTTON_START: key("GamepadStart", down); break;
         case SDL_CONTROLLER_BUTTON_BACK: key("GamepadBack", down); key(Input::kBackKey, down); break;
+        case SDL_CONTROLLER_BUTTON_X: key("GamepadXButton", down); break;
+        case SDL_CONTROLLER_BUTTON_Y: key("GamepadYButton", down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key("GamepadLeftShoulder", down); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key("GamepadRightShoulder", down); break;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: key("GamepadLeftStick", down); break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: key("GamepadRightStick", down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: key("Up", down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key("Down", down); break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key("Left", down); break;

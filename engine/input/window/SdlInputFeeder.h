@@ -10,8 +10,12 @@
 //   right / left trigger axes "GamepadAccel" and "GamepadBrake" (0 .. 1)
 //   A, B, Start, Back   keys "GamepadA", "GamepadB", "GamepadStart", "GamepadBack";
 //                       B and Back also press "Escape" (the back key)
+//   X, Y, shoulders,    keys "GamepadXButton", "GamepadYButton", "GamepadLeftShoulder",
+//   stick clicks        "GamepadRightShoulder", "GamepadLeftStick", "GamepadRightStick"
 //   D-pad               keys "Up", "Down", "Left", "Right" (as the arrow keys)
-// Stick values inside a small dead zone read 0.
+// Stick and trigger values inside the player's dead zone (Input::stickDeadZone) read 0.
+// Pads plugged in before the game starts are opened when the feeder is made.
+// Alt+Return belongs to the window (fullscreen): that Return is not passed on.
 //
 // Pointer: the mouse's left button, or one finger, in design space (y up), to
 // engine.input().setPointer and to the interface (UiPointerDispatcher).
@@ -29,8 +33,6 @@ class Engine;
 
 class SdlInputFeeder {
 public:
-    static constexpr float kStickDeadZone = 0.15f;
-
     explicit SdlInputFeeder(Engine& engine);
     ~SdlInputFeeder();
     // Reads extra controller mappings from `file` when it exists (returns how many were added).
@@ -46,6 +48,7 @@ public:
     Vec2 toDesign(float windowX, float windowY) const;
 
 private:
+    void open(int deviceIndex);
     void key(const char* name, bool down);
     void pointer(Vec2 design, bool held);
 

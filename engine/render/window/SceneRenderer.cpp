@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/window/DriverAllocations.h"
 
 namespace sd::gl {
 namespace {
@@ -85,35 +86,37 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The sky is drawn after the opaque meshes, at the far plane (depth 1, where nothing was drawn),
+// so its pixels are only shaded where it shows. The ray through each corner of the screen-filling
+// triangle is found per vertex: the points of the far plane move linearly across the screen, so
+// the interpolated ray is the ray through each pixel.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDirection;
 out vec4 fragColour;
 void main() {
-    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    vec3 dir = normalize(vRay);
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(dir.y, 0.0, 1.0), 0.6));
     vec3 colour = dir.y >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-dir.y * 4.0, 0.0, 1.0));
     float sun = pow(max(dot(dir, -uSunDirection), 0.0), 600.0);
     fragColour = vec4(colour + vec3(1.0, 0.95, 0.8) * sun, 1.0);
 }
 )";
-
-Vec3 rgb(const Colour& c) { return Vec3(c.r, c.g, c.b); }
 
 struct Frustum {
     Vec4 planes[6];
@@ -137,26 +140,68 @@ struct Frustum {
 
 const Vec3 kDefaultSun = glm::normalize(Vec3(-0.35f, -0.8f, 0.45f));
 
+Vec4 rgba(const Colour& c) { return Vec4(c.r, c.g, c.b, c.a); }
+
+template <class T>
+bool sameItems(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const T& x, const T& y) { return x.sameAs(y); });
+}
+
+constexpr float kShadowRadius = 40.0f;  // metres around the point the camera looks at
+
 }  // namespace
 
+bool SceneRenderer::Frame::sameAs(const Frame& o) const {
+    return width == o.width && height == o.height && views == o.views && sun == o.sun && sameItems(items, o.items);
+}
+
+bool SceneRenderer::ShadowSource::sameAs(const ShadowSource& o) const {
+    return lightViewProjection == o.lightViewProjection && eye == o.eye && layerCullDistances == o.layerCullDistances &&
+           sameItems(casters, o.casters);
+}
+
 SceneRenderer::~SceneRenderer() {
+    releaseKept();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::init(std::string& error) {
-    if (!lit_.build(kLitVertex, kLitFragment, error)) return false;
-    if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
-    if (!sky_.build(kSkyVertex, kSkyFragment, error)) return false;
+bool SceneRenderer::init(Log& log, std::string& error) {
+    log_ = &log;
     glGenVertexArrays(1, &emptyVao_);
-    shadowMap_ = std::make_unique<ShadowMap>(1024);
-    if (!shadowMap_->ok()) shadowMap_.reset();
     return true;
 }
 
+bool SceneRenderer::compileShaders(std::string& error) {
+    if (shadersReady_) return true;
+    if (!lit_.build(kLitVertex, kLitFragment, error)) return false;
+    if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
+    if (!sky_.build(kSkyVertex, kSkyFragment, error)) return false;
+    shadowMap_ = std::make_unique<ShadowMap>(1024);
+    if (!shadowMap_->ok()) shadowMap_.reset();
+    shadersReady_ = true;
+    return true;
+}
+
+bool SceneRenderer::ensureShaders() {
+    if (shadersReady_ || shadersFailed_) return shadersReady_;
+    std::string error;
+    if (!compileShaders(error)) {
+        shadersFailed_ = true;  // the scene stays dark; the interface still draws
+        if (log_) log_->error("scene shaders: " + error);
+    }
+    return shadersReady_;
+}
+
 void SceneRenderer::gather(Engine& engine) {
-    items_.clear();
+    Frame& f = prepared_;
+    f.views.clear();
+    f.items.clear();
+    std::vector<SceneObject*> cameras;
+    const SceneObject* sunObject = nullptr;
     for (SceneObject* o : engine.allObjects()) {
         if (!o || !o->activeInHierarchy()) continue;
+        if (o->camera() && o->camera()->enabled) cameras.push_back(o);
+        if (!sunObject && o->light()) sunObject = o;
         const MeshFilter* filter = o->meshFilter();
         const MeshRenderer* renderer = o->meshRenderer();
         if (!filter || !renderer || !renderer->enabled || !filter->mesh || filter->mesh->indices.empty()) continue;
@@ -167,8 +212,36 @@ void SceneRenderer::gather(Engine& engine) {
         // Bounds may be stale or unset in hand-edited meshes; a generous sphere is still correct.
         const float radius = glm::length(b.size()) * 0.5f * maxScale + 0.01f;
         const Vec3 centre = Vec3(model * Vec4(b.center(), 1));
-        items_.push_back({o, model, centre, b.size() == Vec3(0) ? 1e6f : radius, o->layer(), renderer->colour.a < 0.999f});
+        f.items.push_back({o, o->id(), filter->mesh.get(), filter->mesh->version(), model, rgba(renderer->colour), centre,
+                           b.size() == Vec3(0) ? 1e6f : radius, o->layer(), renderer->colour.a < 0.999f,
+                           renderer->castShadows});
     }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](SceneObject* a, SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
+    for (SceneObject* o : cameras) {
+        const Camera& c = *o->camera();
+        const Transform& t = o->transform();
+        f.views.push_back({o->id(), t.position(), t.forward(), t.up(), c.fieldOfView, c.nearClip, c.farClip,
+                           c.layerCullDistances, rgba(c.background)});
+    }
+    const Light light = sunObject ? *sunObject->light() : Light{};
+    f.sun = {sunObject ? glm::normalize(sunObject->transform().forward()) : kDefaultSun, rgba(light.colour), light.intensity,
+             light.ambient};
+}
+
+void SceneRenderer::prepare(Engine& engine, int width, int height) {
+    std::swap(previous_, prepared_);
+    prepared_.width = width;
+    prepared_.height = height;
+    gather(engine);
+    still_ = prepared_.sameAs(previous_);
+}
+
+bool SceneRenderer::showsPrepared() const { return shownValid_ && shownExact_ && prepared_.sameAs(shown_); }
+
+void SceneRenderer::render(Engine& engine, int width, int height) {
+    prepare(engine, width, height);
+    draw();
 }
 
 void SceneRenderer::drawItem(const Item& item, Shader& shader) {
@@ -178,122 +251,177 @@ void SceneRenderer::drawItem(const Item& item, Shader& shader) {
     shader.set("uModel", item.model);
     if (&shader == &lit_) {
         shader.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-        const Colour& c = item.object->meshRenderer()->colour;
-        shader.set("uTint", Vec4(c.r, c.g, c.b, c.a));
+        shader.set("uTint", item.colour);
     }
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-bool SceneRenderer::culledByLayer(const Item& item, const Vec3& eye, const Camera& camera) {
-    const float limit = camera.layerCullDistances[std::size_t(std::clamp(item.layer, 0, 31))];
+bool SceneRenderer::culledByLayer(const Item& item, const Vec3& eye, const std::array<float, 32>& cullDistances) {
+    const float limit = cullDistances[std::size_t(std::clamp(item.layer, 0, 31))];
     return limit > 0 && glm::distance(eye, item.centre) > limit;
 }
 
-void SceneRenderer::drawShadows(const Vec3& sunDir, const Vec3& focus, const Vec3& eye, const Camera& camera) {
-    const float radius = 40.0f;  // metres around the point the camera looks at
-    shadowMap_->aim(sunDir, focus, radius);
+SceneRenderer::ShadowSource SceneRenderer::shadowSourceFor(const View& view, const Vec3& sunDir) const {
+    ShadowSource src;
+    src.lightViewProjection = shadowMap_->viewProjectionFor(sunDir, view.eye + view.forward * 30.0f, kShadowRadius);
+    src.eye = view.eye;
+    src.layerCullDistances = view.layerCullDistances;
+    for (const Item& item : prepared_.items) {
+        if (!item.castShadows || item.transparent || culledByLayer(item, view.eye, view.layerCullDistances)) continue;
+        // Only what falls inside the square the map covers (seen from the sun) can cast into it.
+        const Vec4 p = src.lightViewProjection * Vec4(item.centre, 1);
+        const float reach = 1 + item.radius / kShadowRadius;
+        if (std::abs(p.x) > reach || std::abs(p.y) > reach) continue;
+        src.casters.push_back(item);
+    }
+    return src;
+}
+
+void SceneRenderer::drawShadows(const ShadowSource& source) {
+    shadowMap_->setViewProjection(source.lightViewProjection);
     shadowMap_->begin();
     depth_.use();
-    depth_.set("uLightViewProjection", shadowMap_->lightViewProjection());
+    depth_.set("uLightViewProjection", source.lightViewProjection);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glDisable(GL_CULL_FACE);  // thin and open shapes (planes, gates) cast shadows too
-    for (const Item& item : items_) {
-        if (!item.object->meshRenderer()->castShadows || item.transparent || culledByLayer(item, eye, camera)) continue;
-        // Only what falls inside the square the map covers (seen from the sun) can cast into it.
-        const Vec4 p = shadowMap_->lightViewProjection() * Vec4(item.centre, 1);
-        const float reach = 1 + item.radius / radius;
-        if (std::abs(p.x) > reach || std::abs(p.y) > reach) continue;
-        ++stats_.shadowCasters;
-        drawItem(item, depth_);
-    }
+    for (const Item& item : source.casters) drawItem(item, depth_);
+    stats_.shadowCasters = int(source.casters.size());
+    stats_.shadowMapDrawn = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::render(Engine& engine, int width, int height) {
+bool SceneRenderer::keepPicture(int width, int height) {
+    if (keptFbo_ && keptWidth_ == width && keptHeight_ == height) return true;
+    releaseKept();
+    glGenFramebuffers(1, &keptFbo_);
+    glGenRenderbuffers(1, &keptColour_);
+    glGenRenderbuffers(1, &keptDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, keptColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, keptDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColour_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, keptDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        releaseKept();
+        return false;
+    }
+    keptWidth_ = width;
+    keptHeight_ = height;
+    return true;
+}
+
+void SceneRenderer::releaseKept() {
+    if (keptFbo_) glDeleteFramebuffers(1, &keptFbo_);
+    if (keptColour_) glDeleteRenderbuffers(1, &keptColour_);
+    if (keptDepth_) glDeleteRenderbuffers(1, &keptDepth_);
+    keptFbo_ = keptColour_ = keptDepth_ = 0;
+    keptWidth_ = keptHeight_ = 0;
+    keptValid_ = false;
+}
+
+void SceneRenderer::draw() {
     stats_ = Stats{};
     if (++frames_ % 120 == 0) meshes_.collect();
+    const int width = prepared_.width, height = prepared_.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);  // meshes are wound clockwise seen from outside
-
-    std::vector<SceneObject*> cameras;
-    const Light* sunLight = nullptr;
-    Vec3 sunDir = kDefaultSun;
-    for (SceneObject* o : engine.allObjects()) {
-        if (!o || !o->activeInHierarchy()) continue;
-        if (o->camera() && o->camera()->enabled) cameras.push_back(o);
-        if (!sunLight && o->light()) {
-            sunLight = o->light();
-            sunDir = glm::normalize(o->transform().forward());
-        }
-    }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](SceneObject* a, SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
-    stats_.cameras = int(cameras.size());
-    if (cameras.empty()) {
+    stats_.cameras = int(prepared_.views.size());
+    shown_ = prepared_;
+    shownValid_ = true;
+    shownExact_ = true;
+    if (prepared_.views.empty() || !ensureShaders()) {
         glClearColor(0.08f, 0.09f, 0.11f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    const Light light = sunLight ? *sunLight : Light{};
-    gather(engine);
+    auto copyKept = [&] {
+        const DriverAllocations driver;  // a copy between framebuffers
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    if (keptValid_ && prepared_.sameAs(kept_)) {
+        copyKept();
+        stats_.fromKeptPicture = true;
+        return;
+    }
+    // A scene that stood still since the frame before is likely to stay so (a menu, a paused run):
+    // draw it where it is kept. A moving one goes straight to the screen.
+    const bool keep = still_ && keepPicture(width, height);
+    keptValid_ = false;
+    shownExact_ = drawFrame(keep ? keptFbo_ : 0);
+    if (keep) {
+        copyKept();
+        kept_ = prepared_;
+        keptValid_ = shownExact_;
+    }
+}
 
-    const float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-    bool shadowsReady = false;
-    for (std::size_t ci = 0; ci < cameras.size(); ++ci) {
-        const Camera& cam = *cameras[ci]->camera();
-        const Transform& t = cameras[ci]->transform();
-        const Vec3 eye = t.position();
-        const Vec3 forward = t.forward();
+bool SceneRenderer::drawFrame(GLuint target) {
+    const Frame& f = prepared_;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, f.width, f.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // meshes are wound clockwise seen from outside
+
+    const Vec3 sunDir = f.sun.direction;
+    const float aspect = f.height > 0 ? float(f.width) / float(f.height) : 1.0f;
+    bool shadowsReady = false, exact = true;
+    for (std::size_t ci = 0; ci < f.views.size(); ++ci) {
+        const View& cam = f.views[ci];
+        const Vec3 eye = cam.eye;
         const float nearClip = std::max(cam.nearClip, 0.001f);
         const float farClip = std::max(cam.farClip, nearClip + 0.01f);
-        const Mat4 view = glm::lookAtLH(eye, eye + forward, t.up());
+        const Mat4 view = glm::lookAtLH(eye, eye + cam.forward, cam.up);
         const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
         const Mat4 viewProj = proj * view;
-        const Vec3 sky = rgb(cam.background);
+        const Vec3 sky = Vec3(cam.background);
         const Vec3 horizon = glm::mix(sky, Vec3(0.92f, 0.94f, 0.96f), 0.55f);
         const Vec3 zenith = sky * 0.85f;
         const Vec3 ground = Vec3(0.32f, 0.30f, 0.27f);
 
         if (!shadowsReady && shadowsOn_ && shadowMap_) {
-            // The software renderer pays dearly for each render-to-texture round trip: the map is
-            // redrawn every other frame, which a moving shadow does not show at game frame rates.
-            if (!shadowMapValid_ || frames_ % kShadowRedrawInterval == 0) {
-                drawShadows(sunDir, eye + forward * 30.0f, eye, cam);
-                shadowMapValid_ = true;
+            // The software renderer pays dearly for each render-to-texture round trip: the map is drawn
+            // again only when its casters or its square moved, and while they move at most every other
+            // frame, which a moving shadow does not show at game frame rates. A scene that has come to
+            // rest gets its map at once, so the picture it keeps is exact.
+            ShadowSource source = shadowSourceFor(cam, sunDir);
+            if (!shadowMapValid_ || !source.sameAs(shadowDrawnFrom_)) {
+                if (!shadowMapValid_ || still_ || frames_ % kShadowRedrawInterval == 0) {
+                    drawShadows(source);
+                    shadowDrawnFrom_ = std::move(source);
+                    shadowMapValid_ = true;
+                } else {
+                    exact = false;  // this picture shows the shadows of the frame before
+                }
             }
             shadowsReady = true;
-            glViewport(0, 0, width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            glViewport(0, 0, f.width, f.height);
         }
 
         if (ci == 0) {
             glClearColor(horizon.x, horizon.y, horizon.z, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glDepthMask(GL_FALSE);
-            sky_.use();
-            sky_.set("uInverseViewProjection", glm::inverse(viewProj));
-            sky_.set("uCameraPosition", eye);
-            sky_.set("uZenith", zenith);
-            sky_.set("uHorizon", horizon);
-            sky_.set("uGround", glm::mix(horizon, ground, 0.5f));
-            sky_.set("uSunDirection", sunDir);
-            glBindVertexArray(emptyVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glDepthMask(GL_TRUE);
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
 
         lit_.use();
         lit_.set("uViewProjection", viewProj);
-        lit_.set("uLightViewProjection", shadowsReady ? shadowMap_->lightViewProjection() : Mat4(1));
+        lit_.set("uLightViewProjection", shadowsReady ? shadowDrawnFrom_.lightViewProjection : Mat4(1));
         lit_.set("uSunDirection", sunDir);
-        lit_.set("uSunColour", rgb(light.colour) * light.intensity);
-        lit_.set("uAmbient", light.ambient);
+        lit_.set("uSunColour", Vec3(f.sun.colour) * f.sun.intensity);
+        lit_.set("uAmbient", f.sun.ambient);
         lit_.set("uSkyColour", glm::mix(sky, Vec3(1), 0.4f) * 1.3f);
         lit_.set("uGroundColour", ground * 1.2f);
         lit_.set("uCameraPosition", eye);
@@ -307,8 +435,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
         const Frustum frustum(viewProj);
         std::vector<const Item*> visible, transparent;
-        for (const Item& item : items_) {
-            if (culledByLayer(item, eye, cam) || !frustum.sees(item.centre, item.radius)) {
+        for (const Item& item : f.items) {
+            if (culledByLayer(item, eye, cam.layerCullDistances) || !frustum.sees(item.centre, item.radius)) {
                 ++stats_.culled;
                 continue;
             }
@@ -317,6 +445,25 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         for (const Item* item : visible) drawItem(*item, lit_);
+
+        if (ci == 0) {
+            // The sky behind what was drawn: only the pixels still at the far plane are shaded.
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            sky_.use();
+            sky_.set("uInverseViewProjection", glm::inverse(viewProj));
+            sky_.set("uCameraPosition", eye);
+            sky_.set("uZenith", zenith);
+            sky_.set("uHorizon", horizon);
+            sky_.set("uGround", glm::mix(horizon, ground, 0.5f));
+            sky_.set("uSunDirection", sunDir);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+            lit_.use();
+        }
+
         // See-through objects last, far to near, without writing depth.
         std::sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
             return glm::distance(eye, a->centre) > glm::distance(eye, b->centre);
@@ -331,6 +478,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
+    return exact;
 }
 
 }  // namespace sd::gl

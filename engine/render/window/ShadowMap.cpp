@@ -34,7 +34,7 @@ ShadowMap::~ShadowMap() {
     if (depth_) glDeleteTextures(1, &depth_);
 }
 
-void ShadowMap::aim(const Vec3& sunDirection, const Vec3& focus, float radius) {
+Mat4 ShadowMap::viewProjectionFor(const Vec3& sunDirection, const Vec3& focus, float radius) const {
     const Vec3 dir = glm::normalize(sunDirection);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const float depthRange = radius * 4;
@@ -45,7 +45,7 @@ void ShadowMap::aim(const Vec3& sunDirection, const Vec3& focus, float radius) {
     f.x = std::floor(f.x / texel) * texel;
     f.y = std::floor(f.y / texel) * texel;
     const Mat4 proj = glm::orthoLH(f.x - radius, f.x + radius, f.y - radius, f.y + radius, f.z - depthRange, f.z + depthRange);
-    viewProjection_ = proj * view;
+    return proj * view;
 }
 
 void ShadowMap::begin() {

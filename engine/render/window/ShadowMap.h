@@ -21,7 +21,12 @@ public:
     // Aims the map: `sunDirection` is the way the light travels, `focus` the centre of the covered
     // square, `radius` its half size in metres. Snapped to whole texels so shadows do not crawl as
     // the camera moves.
-    void aim(const Vec3& sunDirection, const Vec3& focus, float radius);
+    void aim(const Vec3& sunDirection, const Vec3& focus, float radius) {
+        viewProjection_ = viewProjectionFor(sunDirection, focus, radius);
+    }
+    // The light's view and projection that aim() would set.
+    Mat4 viewProjectionFor(const Vec3& sunDirection, const Vec3& focus, float radius) const;
+    void setViewProjection(const Mat4& m) { viewProjection_ = m; }
     const Mat4& lightViewProjection() const { return viewProjection_; }
 
     void begin();  // binds the framebuffer and clears the depth

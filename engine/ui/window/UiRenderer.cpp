@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/window/DriverAllocations.h"
 #include "engine/ui/UiLayout.h"
 
 namespace sd::gl {
@@ -30,22 +32,33 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Shapes and text are drawn by two programs, so that a panel's pixels (most of the screen) need no
+// texture look-up and a glyph's need no corner test; the batch is drawn in runs of one kind, in order.
+const char* kShapeFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColour;
 in vec2 vLocal;
 in vec3 vShape;
-uniform sampler2D uAtlas;
 out vec4 fragColour;
 void main() {
-    float coverage = texture(uAtlas, vUv).r;
+    float coverage = 1.0;
     if (vShape.z > 0.0) {
         // Rounded rectangle: signed distance to the corner arcs, one pixel of anti-aliasing.
         vec2 q = abs(vLocal) - vShape.xy + vec2(vShape.z);
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        coverage *= clamp(0.5 - d, 0.0, 1.0);
+        coverage = clamp(0.5 - d, 0.0, 1.0);
     }
     fragColour = vec4(vColour.rgb, vColour.a * coverage);
+}
+)";
+
+const char* kTextFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uAtlas;
+out vec4 fragColour;
+void main() {
+    fragColour = vec4(vColour.rgb, vColour.a * texture(uAtlas, vUv).r);
 }
 )";
 
@@ -77,8 +90,10 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::init(const std::filesystem::path& fontDir, std::string& error) {
-    if (!shader_.build(kVertex, kFragment, error)) return false;
+bool UiRenderer::init(const std::filesystem::path& fontDir, Log& log, std::string& error) {
+    log_ = &log;
+    shapes_.fragment = kShapeFragment;
+    text_.fragment = kTextFragment;
     std::string fontError;
     fontOk_ = font_.load(fontDir, fontError);
     if (!fontOk_) error = fontError;  // reported, but panels and buttons still draw
@@ -109,14 +124,20 @@ void UiRenderer::focusRing(Vec2 min, Vec2 max, float radius, float px) {
 
 void UiRenderer::rect(Vec2 min, Vec2 max, const Colour& c, float radius) {
     if (c.a <= 0.0f) return;
-    const Vec2 uv = fontOk_ ? font_.whiteUv() : Vec2(0);
+    const Vec2 uv = font_.whiteUv();
     const Vec2 half = (max - min) * 0.5f;
     radius = std::min({radius, half.x, half.y});
     auto v = [&](float x, float y) {
         return Vertex{x, y, uv.x, uv.y, c.r, c.g, c.b, c.a, x - (min.x + half.x), y - (min.y + half.y), half.x, half.y, radius};
     };
-    const Vertex a = v(min.x, min.y), b = v(max.x, min.y), cc = v(max.x, max.y), d = v(min.x, max.y);
-    vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+    quad({v(min.x, min.y), v(max.x, min.y), v(max.x, max.y), v(min.x, max.y)}, false);
+}
+
+void UiRenderer::quad(const std::array<Vertex, 4>& corners, bool text) {
+    if (runs_.empty() || runs_.back().text != text) runs_.push_back({vertices_.size(), 0, text});
+    const auto& [a, b, c, d] = corners;
+    vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+    runs_.back().count += 6;
 }
 
 void UiRenderer::text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max) {
@@ -136,9 +157,9 @@ void UiRenderer::text(const std::string& s, float px, FontFace face, const Colou
             auto v = [&](float x0, float y0, float u, float vv) {
                 return Vertex{x0, y0, u, vv, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0};
             };
-            const Vertex a = v(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y), b = v(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y);
-            const Vertex cc = v(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y), d = v(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y);
-            vertices_.insert(vertices_.end(), {a, b, cc, a, cc, d});
+            quad({v(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y), v(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y),
+                  v(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y), v(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y)},
+                 true);
         }
         baseline -= lh;
     }
@@ -170,7 +191,7 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, flo
         rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * px);
         if (t->isOn) rect(boxMin + Vec2(side * 0.2f), boxMax - Vec2(side * 0.2f), kToggleCheck, 2 * px);
     } else if (Image* img = o.image()) {
-        rect(min, max, img->colour, 0);
+        if (&o != clearedBy_) rect(min, max, img->colour, 0);  // the panel that hides the screen is a clear
     }
     if (Text* t = o.text()) {
         // Never below 12 screen pixels, however small the window: the text stays readable. The
@@ -180,28 +201,129 @@ void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, flo
     }
 }
 
-void UiRenderer::render(Engine& engine, int width, int height) {
-    vertices_.clear();
-    const float scale = uiScale(width, height);
-    const auto elements = layoutUi(engine, uiCanvasSize(width, height));
-    for (const UiElement& e : elements)
-        drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale, std::min(std::fabs(e.scale.x), std::fabs(e.scale.y)));
-    elements_ = int(elements.size());
-    if (vertices_.empty()) return;
+namespace {
 
+// An opaque plain panel over the whole canvas hides everything drawn before it.
+bool hidesTheScreen(const UiElement& e, const Vec2& canvas) {
+    const SceneObject& o = *e.object;
+    if (!o.image() || o.button() || o.toggle() || o.image()->colour.a < 1.0f) return false;
+    return e.box.min.x <= 0 && e.box.min.y <= 0 && e.box.max.x >= canvas.x && e.box.max.y >= canvas.y;
+}
+
+}  // namespace
+
+// Compiles the program if no frame has needed it yet; false (logged once) when it cannot be.
+bool UiRenderer::build(Program& p) {
+    if (!p.built && !p.failed) {
+        std::string error;
+        p.built = p.shader.build(kVertex, p.fragment, error);
+        p.failed = !p.built;
+        if (p.failed && log_) log_->error("interface shader: " + error);
+    }
+    return p.built;
+}
+
+bool UiRenderer::compileShaders() { return build(shapes_) && build(text_); }
+
+// The program, compiled the first time a frame needs it (a splash of text alone never compiles
+// the shapes'), with this frame's projection; null when it cannot be compiled.
+Shader* UiRenderer::ready(Program& p) {
+    if (!build(p)) return nullptr;
+    if (!p.projectionSet) {
+        p.shader.use();
+        p.shader.set("uProjection", projection_);
+        if (&p == &text_) p.shader.set("uAtlas", 0);
+        p.projectionSet = true;
+    }
+    return &p.shader;
+}
+
+void UiRenderer::prepare(Engine& engine, int width, int height) {
+    vertices_.clear();
+    runs_.clear();
+    width_ = width;
+    height_ = height;
+    const float scale = uiScale(width, height);
+    const Vec2 canvas = uiCanvasSize(width, height);
+    const auto elements = layoutUi(engine, canvas);
+    std::size_t first = 0;
+    covers_ = false;
+    clearedBy_ = nullptr;
+    for (std::size_t i = elements.size(); i-- > 0;)
+        if (hidesTheScreen(elements[i], canvas)) {
+            // Everything before it is hidden; it is drawn as a clear of the screen to its colour,
+            // which needs no shading of each pixel.
+            first = i;
+            covers_ = true;
+            clearedBy_ = elements[i].object;
+            clearColour_ = clearedBy_->image()->colour;
+            break;
+        }
+    for (std::size_t i = first; i < elements.size(); ++i) {
+        const UiElement& e = elements[i];
+        drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale, std::min(std::fabs(e.scale.x), std::fabs(e.scale.y)));
+    }
+    elements_ = int(elements.size() - first);
+    clearedBy_ = nullptr;  // valid during prepare() only
+}
+
+// Two triangles' corners that draw the same pixels: positions within 1/64 of a pixel, texture
+// places within a quarter of an atlas texel, colours within 1/1024. Animations that ease towards
+// their end (a button growing to its size) approach it by ever smaller steps for ever; those steps
+// are not changes. Each frame is held against the picture last drawn, so a slow drift that adds up
+// to a visible one is drawn.
+bool UiRenderer::Vertex::drawsAs(const Vertex& o) const {
+    auto near = [](float a, float b, float within) { return std::fabs(a - b) <= within; };
+    constexpr float kPixel = 1.0f / 64, kTexel = 0.25f / 2048, kColour = 1.0f / 1024;
+    return near(x, o.x, kPixel) && near(y, o.y, kPixel) && near(u, o.u, kTexel) && near(v, o.v, kTexel) &&
+           near(r, o.r, kColour) && near(g, o.g, kColour) && near(b, o.b, kColour) && near(a, o.a, kColour) &&
+           near(localX, o.localX, kPixel) && near(localY, o.localY, kPixel) && near(halfW, o.halfW, kPixel) &&
+           near(halfH, o.halfH, kPixel) && near(radius, o.radius, kPixel);
+}
+
+bool UiRenderer::showsPrepared() const {
+    auto same = [](const Colour& a, const Colour& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return width_ == drawnWidth_ && height_ == drawnHeight_ && covers_ == drawnCovers_ &&
+           (!covers_ || same(clearColour_, drawnClearColour_)) &&
+           std::equal(vertices_.begin(), vertices_.end(), drawnVertices_.begin(), drawnVertices_.end(),
+                      [](const Vertex& a, const Vertex& b) { return a.drawsAs(b); });
+}
+
+void UiRenderer::draw() {
+    drawnVertices_ = vertices_;
+    drawnWidth_ = width_;
+    drawnHeight_ = height_;
+    drawnCovers_ = covers_;
+    drawnClearColour_ = clearColour_;
+    const int width = width_, height = height_;
+    if (covers_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (vertices_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.use();
-    shader_.set("uProjection", glm::ortho(0.0f, float(width), 0.0f, float(height)));
-    shader_.set("uAtlas", 0);
+    projection_ = glm::ortho(0.0f, float(width), 0.0f, float(height));
+    for (Program* p : {&shapes_, &text_}) p->projectionSet = false;
     glActiveTexture(GL_TEXTURE0);
+    {
+        const DriverAllocations driver;  // an upload
+        font_.upload();                  // glyphs baked for this frame's texts
+    }
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    for (const Run& run : runs_) {
+        Shader* program = ready(run.text ? text_ : shapes_);
+        if (!program) continue;
+        program->use();
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
