@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "components/vehicle/AutopilotSwitch.h"
-#include "components/vehicle/VehicleRaycaster.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
@@ -12,29 +11,14 @@ namespace sd::vehicle {
 
 SD_REGISTER_BEHAVIOUR(VehicleController);
 
-struct VehicleController::Native {
-    btDynamicsWorld* world = nullptr;
-    btRigidBody* body = nullptr;
-    std::unique_ptr<VehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    btRaycastVehicle::btVehicleTuning tuning;
-
-    ~Native() {
-        if (vehicle && world) world->removeAction(vehicle.get());
-    }
-};
-
 namespace {
-btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-
 // Wheel order everywhere: front left, front right, rear left, rear right.
 constexpr int kWheels = 4;
 bool isFront(int i) { return i < 2; }
 }  // namespace
 
 VehicleController::VehicleController() = default;
-VehicleController::~VehicleController() { dropVehicle(); }
+VehicleController::~VehicleController() { vehicle_.destroy(); }
 
 void VehicleController::describe(sd::Fields& f) {
     f.field("tuning", tuning);
@@ -65,61 +49,42 @@ void VehicleController::onDisable() {
     setWheelForces(0, 0);
 }
 
-void VehicleController::onDestroy() { dropVehicle(); }
+void VehicleController::onDestroy() { vehicle_.destroy(); }
 
-bool VehicleController::simulated() const { return native_ && native_->vehicle; }
+bool VehicleController::simulated() const { return bool(vehicle_); }
 
-void VehicleController::dropVehicle() {
-    if (world_ && removedCallback_) world_->removeBodyRemovedCallback(removedCallback_);
-    removedCallback_ = 0;
-    world_ = nullptr;
-    native_.reset();
-}
-
-void VehicleController::ensureVehicle() {
-    PhysicsWorld& world = engine().physics();
-    auto* body = static_cast<btRigidBody*>(world.nativeBody(object()));
-    if (native_ && native_->body == body && world_ == &world) return;
-    dropVehicle();
-    if (!body) return;
-
-    auto n = std::make_unique<Native>();
-    n->world = static_cast<btDynamicsWorld*>(world.nativeWorld());
-    n->body = body;
-    n->tuning.m_suspensionStiffness = tuning.suspensionStiffness;
-    n->tuning.m_suspensionCompression = tuning.suspensionCompression;
-    n->tuning.m_suspensionDamping = tuning.suspensionRelaxation;
-    n->tuning.m_maxSuspensionTravelCm = tuning.suspensionTravel * 100;
-    n->tuning.m_frictionSlip = tuning.wheelFriction;
-    n->tuning.m_maxSuspensionForce = tuning.maxSuspensionForce;
-    n->raycaster = std::make_unique<VehicleRaycaster>(n->world, body);
-    n->vehicle = std::make_unique<btRaycastVehicle>(n->tuning, body, n->raycaster.get());
-    body->setActivationState(DISABLE_DEACTIVATION);
-    // Fast cars over thin ramps: sweep the chassis so it never tunnels through in one step.
-    body->setCcdMotionThreshold(0.3f);
-    body->setCcdSweptSphereRadius(0.25f);
-    n->vehicle->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z
-
-    const btVector3 down(0, -1, 0);
-    const btVector3 axle(-1, 0, 0);  // with this axle a positive engine force drives along +Z
+VehicleSettings VehicleController::vehicleSettings() const {
+    VehicleSettings s;
+    // Fast cars over thin ramps: the chassis is swept so it never tunnels through in one step.
+    s.sweepThreshold = 0.3f;
+    s.sweepRadius = 0.25f;
     const float x[kWheels] = {-tuning.halfTrack, tuning.halfTrack, -tuning.halfTrack, tuning.halfTrack};
     const float z[kWheels] = {tuning.frontAxle, tuning.frontAxle, tuning.rearAxle, tuning.rearAxle};
     for (int i = 0; i < kWheels; ++i) {
-        btWheelInfo& w = n->vehicle->addWheel(btVector3(x[i], tuning.connectionHeight, z[i]), down, axle,
-                                              tuning.suspensionRestLength, tuning.wheelRadius, n->tuning, isFront(i));
-        w.m_rollInfluence = tuning.rollInfluence;
+        WheelSettings w;
+        w.connection = Vec3(x[i], tuning.connectionHeight, z[i]);
+        w.direction = Vec3(0, -1, 0);
+        w.axle = Vec3(-1, 0, 0);  // with this axle a positive engine force drives along +Z
+        w.suspensionRestLength = tuning.suspensionRestLength;
+        w.suspensionTravel = tuning.suspensionTravel;
+        w.suspensionStiffness = tuning.suspensionStiffness;
+        w.compressionDamping = tuning.suspensionCompression;
+        w.relaxationDamping = tuning.suspensionRelaxation;
+        w.maxSuspensionForce = tuning.maxSuspensionForce;
+        w.radius = tuning.wheelRadius;
+        w.width = tuning.wheelWidth;
+        w.friction = tuning.wheelFriction;
+        w.rollInfluence = tuning.rollInfluence;
+        w.front = isFront(i);
+        s.wheels.push_back(w);
     }
-    n->vehicle->resetSuspension();
-    n->world->addAction(n->vehicle.get());
-    native_ = std::move(n);
-    world_ = &world;
-    // The body leaves the world when the object is hidden or destroyed or the scene ends: take the
-    // vehicle out of the world first.
-    removedCallback_ = world.addBodyRemovedCallback(object(), [this] {
-        removedCallback_ = 0;
-        world_ = nullptr;
-        native_.reset();
-    });
+    return s;
+}
+
+// The vehicle ends with its body (the object hidden or destroyed, the scene over): made again
+// when the body is back.
+void VehicleController::ensureVehicle() {
+    if (!vehicle_) vehicle_ = engine().physics().createVehicle(object(), vehicleSettings());
 }
 
 bool VehicleController::drivenByAutopilot() const { return autopilot || AutopilotSwitch::isOn(engine()); }
@@ -142,12 +107,11 @@ VehicleCommand VehicleController::readInput() {
 }
 
 void VehicleController::setWheelForces(float engineForce, float brake) {
-    if (!simulated()) return;
-    btRaycastVehicle& v = *native_->vehicle;
-    for (int i = 0; i < v.getNumWheels(); ++i) {
+    const int n = vehicle_.wheelCount();
+    for (int i = 0; i < n; ++i) {
         const bool driven = tuning.allWheelDrive || (tuning.frontWheelDrive ? isFront(i) : !isFront(i));
-        v.applyEngineForce(driven ? engineForce : 0, i);
-        v.setBrake(brake, i);
+        vehicle_.setEngineForce(i, driven ? engineForce : 0);
+        vehicle_.setBrake(i, brake);
     }
 }
 
@@ -176,14 +140,9 @@ void VehicleController::apply(const VehicleCommand& cmd) {
     const float lock = tuning.steeringAngle * math::lerp(1.0f, tuning.highSpeedSteering, speedFraction);
     const float target = std::clamp(cmd.steer, -1.0f, 1.0f) * lock;
     steering_ = math::moveTowards(steering_, target, tuning.steeringSpeed * tuning.steeringAngle * time().fixedDeltaTime());
-    btRaycastVehicle& vehicle = *native_->vehicle;
-    for (int i = 0; i < 2; ++i) vehicle.setSteeringValue(steering_ * math::kDeg2Rad, i);
-    for (int i = 2; i < vehicle.getNumWheels(); ++i) vehicle.setSteeringValue(0, i);
+    for (int i = 0, n = vehicle_.wheelCount(); i < n; ++i) vehicle_.setSteering(i, isFront(i) ? steering_ * math::kDeg2Rad : 0);
 
-    if (tuning.downforce > 0 && wheelsOnGround() > 0) {
-        const btVector3 up = native_->body->getWorldTransform().getBasis().getColumn(1);
-        native_->body->applyCentralForce(-up * (tuning.downforce * v * v));
-    }
+    if (tuning.downforce > 0 && wheelsOnGround() > 0) vehicle_.addDownforce(tuning.downforce * v * v);
 }
 
 void VehicleController::fixedUpdate() {
@@ -193,21 +152,16 @@ void VehicleController::fixedUpdate() {
 }
 
 void VehicleController::update() {
-    if (engine().options().headless || !simulated()) return;
-    const btRaycastVehicle& v = *native_->vehicle;
-    for (int i = 0; i < kWheels && i < int(wheels.size()) && i < v.getNumWheels(); ++i) {
-        SceneObject* w = wheels[std::size_t(i)].get();
-        if (!w) continue;
-        const btWheelInfo& info = v.getWheelInfo(i);
-        const btVector3& cp = info.m_chassisConnectionPointCS;
-        w->transform().setLocalPosition(Vec3(cp.x(), cp.y() - info.m_raycastInfo.m_suspensionLength, cp.z()));
-        w->transform().setLocalRotation(math::angleAxis(info.m_steering * math::kRad2Deg, math::kUp) *
-                                        math::angleAxis(-info.m_rotation * math::kRad2Deg, math::kRight));
-    }
+    const int n = std::min(int(wheels.size()), vehicle_.wheelCount());
+    for (int i = 0; i < n; ++i)
+        if (SceneObject* w = wheels[std::size_t(i)].get()) {
+            const WheelState s = vehicle_.wheel(i);
+            w->transform().setLocalPosition(s.localPosition);
+            w->transform().setLocalRotation(s.localRotation);
+        }
 }
 
 Vec3 VehicleController::velocity() const {
-    if (native_ && native_->body) return fromBt(native_->body->getLinearVelocity());
     const RigidBody* rb = object().rigidBody();
     return rb ? rb->velocity() : Vec3(0);
 }
@@ -215,43 +169,20 @@ Vec3 VehicleController::velocity() const {
 float VehicleController::forwardSpeed() const { return glm::dot(velocity(), transform().forward()); }
 float VehicleController::speed() const { return math::magnitude(velocity()); }
 
-int VehicleController::wheelsOnGround() const {
-    if (!simulated()) return 0;
-    int n = 0;
-    for (int i = 0; i < native_->vehicle->getNumWheels(); ++i)
-        if (native_->vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
-    return n;
-}
+int VehicleController::wheelsOnGround() const { return vehicle_.wheelsInContact(); }
 
 void VehicleController::resetTo(const Vec3& position, const Quat& rotation) {
+    steering_ = 0;
+    autopilot_.reset();
+    if (vehicle_) {
+        vehicle_.reset(position, rotation);  // the object and its body at rest there, the wheels too
+        return;
+    }
     transform().setPosition(position);
     transform().setRotation(rotation);
     if (RigidBody* rb = object().rigidBody()) {
         rb->setVelocity(Vec3(0));
         rb->setAngularVelocity(Vec3(0));
-    }
-    steering_ = 0;
-    autopilot_.reset();
-    if (!simulated()) return;
-    btRigidBody* body = native_->body;
-    btTransform pose;
-    pose.setOrigin(bt(position));
-    pose.setRotation(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w));
-    body->setWorldTransform(pose);
-    if (body->getMotionState()) body->getMotionState()->setWorldTransform(pose);
-    body->setLinearVelocity(btVector3(0, 0, 0));
-    body->setAngularVelocity(btVector3(0, 0, 0));
-    body->clearForces();
-    btRaycastVehicle& v = *native_->vehicle;
-    v.resetSuspension();
-    for (int i = 0; i < v.getNumWheels(); ++i) {
-        btWheelInfo& w = v.getWheelInfo(i);
-        w.m_rotation = 0;
-        w.m_deltaRotation = 0;
-        w.m_steering = 0;
-        w.m_engineForce = 0;
-        w.m_brake = 0;
-        v.updateWheelTransform(i, false);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The vehicle: a btRaycastVehicle on the object's RigidBody (four ray-cast wheels with suspension,
+// The vehicle: the engine's ray-cast vehicle on the object's RigidBody (four wheels with suspension,
 // engine force, brakes, steering, a top speed), driven by an input source.
 //
 // Sources: the player's keyboard, gamepad and on-screen controls together (the strongest of each
@@ -13,8 +13,8 @@
 // Switched off (setEnabled(false), the behaviour's enabled flag) the vehicle reads no input and its
 // wheels get no engine force and no brake; the suspension still carries it. Handling is the
 // `tuning` record of the scene data. Optional `wheels` (front left, front right, rear left, rear
-// right) are moved to follow the simulated wheels in a window.
-#include <memory>
+// right), objects parented to the vehicle, follow the simulated wheels every frame: suspension
+// travel, steering and spin.
 #include <string>
 #include <vector>
 
@@ -26,10 +26,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
-
-namespace sd {
-class PhysicsWorld;
-}
+#include "engine/physics/RaycastVehicle.h"
 
 namespace sd::vehicle {
 
@@ -78,7 +75,8 @@ public:
     int wheelsOnGround() const;
     float steering() const { return steering_; }  // current wheel angle, degrees
     const VehicleCommand& lastCommand() const { return last_; }
-    bool simulated() const;      // the btRaycastVehicle exists (the body is in a physics world)
+    bool simulated() const;      // the engine's vehicle exists (the body is in a physics world)
+    const RaycastVehicle& raycastVehicle() const { return vehicle_; }  // wheel poses and contacts
     AutopilotInputSource& autopilotSource() { return autopilot_; }
 
     static void methods(sd::Methods<VehicleController>& m) {
@@ -86,18 +84,16 @@ public:
         m.add("SetAutopilot", &VehicleController::SetAutopilot);
     }
 
-    struct Native;
+    // The engine vehicle's settings from the tuning: wheels front left, front right, rear left, rear right.
+    VehicleSettings vehicleSettings() const;
 
 private:
     void ensureVehicle();
-    void dropVehicle();
     VehicleCommand readInput();
     void apply(const VehicleCommand& c);
     void setWheelForces(float engine, float brake);
 
-    std::unique_ptr<Native> native_;
-    PhysicsWorld* world_ = nullptr;
-    int removedCallback_ = 0;
+    RaycastVehicle vehicle_;
     float steering_ = 0;
     VehicleCommand last_;
     VehicleInputSource* override_ = nullptr;

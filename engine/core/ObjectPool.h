@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GenerationalSlots.h"
 #include "engine/core/Handle.h"
 
 namespace sd {
@@ -25,7 +26,7 @@ public:
 
     // Slot access (slots are reused, so slot order is not creation order).
     std::size_t slotCount() const { return slots_.size(); }
-    SceneObject* at(std::size_t slot) const { return slots_[slot].object.get(); }
+    SceneObject* at(std::size_t slot) const { return slots_.at(slot); }
     std::size_t liveCount() const { return live_; }
 
     // Iteration in creation order: entry k is null once its object is gone. A walk bounded by the
@@ -42,13 +43,8 @@ public:
     void touch() { ++changes_; }
 
 private:
-    struct Slot {
-        std::unique_ptr<SceneObject> object;
-        std::uint32_t generation = 1;
-    };
     std::uint32_t serial_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    GenerationalSlots<SceneObject> slots_;
     std::vector<ObjectId> order_;
     std::size_t deadInOrder_ = 0;
     std::size_t live_ = 0;

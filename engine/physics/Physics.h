@@ -1,9 +1,8 @@
 #pragma once
 // The physics world: one per scene, simulating the objects' physics components
-// (PhysicsComponents.h) with Bullet underneath, hidden in PhysicsWorld.cpp. The engine steps the
-// world at the fixed step from scaled time, then delivers trigger-enter and collision-enter events
-// on the main thread, once per new contact pair.
-#include <functional>
+// (PhysicsComponents.h) and ray-cast vehicles (RaycastVehicle.h) with Bullet underneath, hidden in
+// engine/physics's own sources. The engine steps the world at the fixed step from scaled time, then
+// delivers trigger-enter and collision-enter events on the main thread, once per new contact pair.
 #include <memory>
 #include <vector>
 
@@ -14,7 +13,9 @@
 
 namespace sd {
 
+class RaycastVehicle;
 class SceneObject;
+struct VehicleSettings;
 
 // One raw event from a step: `a` and `b` started touching (trigger: either is a trigger).
 // `a` and `b` are the objects whose colliders touched first (for a compound body, the child part
@@ -59,19 +60,10 @@ public:
     void setGravity(const Vec3& g);
     Vec3 gravity() const override;
 
-    // For the vehicle component: the native world (a btDiscreteDynamicsWorld*), and the native body of
-    // an object that has a RigidBody in this world (a btRigidBody*), or null.
-    void* nativeWorld() const;
-    void* nativeBody(const SceneObject& object) const;
-
-    // Called just before the native body of `object` leaves the world (remove(), the object hidden
-    // or destroyed, the world itself going away), so a vehicle can take its btActionInterface out
-    // of the world first. The btRigidBody stays the same object while its shape is rebuilt or its
-    // kinematic flag changes; those do not call back. Returns an id for
-    // removeBodyRemovedCallback (0 when the object has no RigidBody body in this world). After the
-    // call the callback is forgotten; a body that enters again needs a new one (poll nativeBody()).
-    int addBodyRemovedCallback(const SceneObject& object, std::function<void()> callback);
-    void removeBodyRemovedCallback(int id);
+    // A ray-cast vehicle (engine/physics/RaycastVehicle.h) on the body of `chassis`, an object with a
+    // RigidBody in this world; a null handle when it has none (hidden, not added yet) or when the
+    // settings are bad (an error naming the object and the wheel, logged once per body).
+    RaycastVehicle createVehicle(SceneObject& chassis, const VehicleSettings& settings);
     // Number of bodies in the world (tests, inspector).
     int bodyCount() const;
 

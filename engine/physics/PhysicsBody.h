@@ -4,9 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -15,6 +13,12 @@
 #include "engine/physics/Physics.h"
 
 namespace sd::physics_detail {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
 enum class Motion { Dynamic, Kinematic, Static };
 
@@ -84,7 +88,16 @@ struct Body {
     Vec3 lastPosition{0, 0, 0};  // the pose the world last read or wrote
     Quat lastRotation{1, 0, 0, 0};
     btVector3 preStepVelocity{0, 0, 0};
-    std::vector<std::pair<int, std::function<void()>>> onRemoved;
+    int vehicles = 0;  // ray-cast vehicles on this chassis: while any, it never sleeps
+    bool warnedVehicle = false;
 };
+
+// The object a hit on the body names: the part for a compound of convex parts (Bullet's child
+// index), else the body's owner.
+inline ObjectRef partHit(const Body& b, int childIndex) {
+    if (b.compound && b.partsConvex && childIndex >= 0 && std::size_t(childIndex) < b.parts.size())
+        return b.parts[std::size_t(childIndex)]->object;
+    return b.owner;
+}
 
 }  // namespace sd::physics_detail

@@ -31,6 +31,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/VehicleSet.h"
 #include "engine/render/RenderData.h"
 
 namespace sd {
@@ -47,12 +48,6 @@ constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 // A contact point this close counts as touching; Bullet's speculative contacts can stop a body a
 // hair short of the surface, so zero would miss gentle landings.
 constexpr float kTouchDistance = 0.005f;
-
-btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-Vec3 toVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
 bool finite(float f) { return std::isfinite(f); }
 bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
@@ -95,6 +90,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    VehicleSet vehicles{world};  // ends before the world does
 
     std::vector<std::unique_ptr<Body>> bodies;  // in the order they entered
     std::unordered_map<ObjectId, Body*> byOwner;
@@ -102,7 +98,6 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<std::uint64_t, std::uint64_t>> touching;  // pairs touching after the last step
     std::vector<PhysicsEvent> events;
     std::uint64_t nextSerial = 1;
-    int nextCallbackId = 1;
     Vec3 gravity{0, -9.81f, 0};
     float dt = 0.02f;
 
@@ -271,11 +266,7 @@ struct PhysicsWorld::Impl {
     void destroyBody(Body& b) {
         if (b.dying) return;
         b.dying = true;
-        // Let the vehicle (or anything else holding the native body) let go first.
-        auto callbacks = std::move(b.onRemoved);
-        b.onRemoved.clear();
-        for (auto& [id, cb] : callbacks)
-            if (cb) cb();
+        vehicles.chassisLeaving(b);  // its vehicles end before the body leaves
         if (b.inWorld) {
             wakeTouching(*b.rb);
             world.removeRigidBody(b.rb.get());
@@ -617,7 +608,8 @@ struct PhysicsWorld::Impl {
         b.inWorld = true;
         if (b.motion == Motion::Kinematic) b.rb->forceActivationState(DISABLE_DEACTIVATION);
         else if (b.motion == Motion::Dynamic) {
-            b.rb->forceActivationState(ACTIVE_TAG);
+            // A vehicle's wheels push its chassis by impulses, which would not wake a sleeping one.
+            b.rb->forceActivationState(b.vehicles > 0 ? DISABLE_DEACTIVATION : ACTIVE_TAG);
             b.rb->setDeactivationTime(0);
         }
         applyGravity(b);
@@ -824,6 +816,7 @@ struct PhysicsWorld::Impl {
 
         // One step of exactly dt: no accumulator, no interpolation.
         world.stepSimulation(stepSeconds, 0, stepSeconds);
+        vehicles.afterStep();
 
         for (auto& b : bodies) writeBack(*b);
         collectEvents();
@@ -865,12 +858,6 @@ struct PhysicsWorld::Impl {
             if (st.manifold && !was) events.push_back(makeEvent(st));
         }
         touching.swap(now);
-    }
-
-    ObjectRef partHit(const Body& b, int childIndex) const {
-        if (b.compound && b.partsConvex && childIndex >= 0 && std::size_t(childIndex) < b.parts.size())
-            return b.parts[std::size_t(childIndex)]->object;
-        return b.owner;
     }
 
     PhysicsEvent makeEvent(const PairState& st) const {
@@ -951,9 +938,8 @@ bool within(const SceneObject* object, const SceneObject* root) {
 }
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers, const SceneObject* ignoring,
-                const PhysicsWorld::Impl& world)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers), ignore(ignoring), impl(world) {}
+    RayCallback(const btVector3& from, const btVector3& to, bool triggers, const SceneObject* ignoring)
+        : ClosestRayResultCallback(from, to), hitTriggers(triggers), ignore(ignoring) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -980,7 +966,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         const int child = (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) ? r.m_localShapeInfo->m_triangleIndex : -1;
         // A part of the ignored object in the compound of an object above it: the ray goes on to the
         // body's other parts and beyond.
-        if (ignore && within(impl.partHit(*static_cast<const Body*>(r.m_collisionObject->getUserPointer()), child).get(), ignore))
+        if (ignore && within(partHit(*static_cast<const Body*>(r.m_collisionObject->getUserPointer()), child).get(), ignore))
             return m_closestHitFraction;
         childIndex = child;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -988,7 +974,6 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool hitTriggers;
     const SceneObject* ignore;
-    const PhysicsWorld::Impl& impl;
     int childIndex = -1;
 };
 
@@ -1011,14 +996,14 @@ bool PhysicsWorld::cast(const Vec3& origin, const Vec3& direction, float maxDist
         return false;
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    RayCallback cb(from, to, hitTriggers, ignore, *impl_);
+    RayCallback cb(from, to, hitTriggers, ignore);
     impl_->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {
         const auto* b = static_cast<const Body*>(cb.m_collisionObject->getUserPointer());
         btVector3 n = cb.m_hitNormalWorld;
         if (n.length2() > 0) n.normalize();
-        hit->object = impl_->partHit(*b, cb.childIndex);
+        hit->object = partHit(*b, cb.childIndex);
         hit->body = b->owner;
         hit->point = toVec(cb.m_hitPointWorld);
         hit->normal = toVec(n);
@@ -1039,24 +1024,15 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
-void* PhysicsWorld::nativeWorld() const { return &impl_->world; }
-
-void* PhysicsWorld::nativeBody(const SceneObject& object) const {
-    Body* b = impl_->findOwner(object);
-    return b && b->hasRigidBody ? b->rb.get() : nullptr;
-}
-
-int PhysicsWorld::addBodyRemovedCallback(const SceneObject& object, std::function<void()> callback) {
-    Body* b = impl_->findOwner(object);
-    if (!b || !b->hasRigidBody || b->dying) return 0;
-    const int id = impl_->nextCallbackId++;
-    b->onRemoved.emplace_back(id, std::move(callback));
-    return id;
-}
-
-void PhysicsWorld::removeBodyRemovedCallback(int id) {
-    for (auto& b : impl_->bodies)
-        std::erase_if(b->onRemoved, [&](const auto& e) { return e.first == id; });
+RaycastVehicle PhysicsWorld::createVehicle(SceneObject& chassis, const VehicleSettings& settings) {
+    Body* b = impl_->findOwner(chassis);
+    if (!b || !b->hasRigidBody || b->dying) return {};
+    if (const std::string why = vehicleSettingsProblem(settings); !why.empty()) {
+        if (!b->warnedVehicle) impl_->logOf(chassis)->error("vehicle on " + describe(chassis) + ": " + why);
+        b->warnedVehicle = true;
+        return {};
+    }
+    return RaycastVehicle(impl_->vehicles.create(*b, settings));
 }
 
 int PhysicsWorld::bodyCount() const { return int(impl_->bodies.size()); }

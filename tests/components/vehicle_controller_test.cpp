@@ -2,6 +2,7 @@
 // by frame, driven by the keyboard, the on-screen buttons, an explicit source and the autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,14 +19,15 @@ using sd::vehicle::VehicleController;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Ground top at y = 0; a car resting on its wheels at the origin facing +Z. `extra` adds objects.
-std::string carScene(const std::string& extra = "") {
+// Ground top at y = 0; a car resting on its wheels at the origin facing +Z. `extra` adds objects,
+// `controller` the controller's fields.
+std::string carScene(const std::string& extra = "", const std::string& controller = "{}") {
     return R"({"scene": "T", "objects": [
       {"id": "ground", "name": "Ground", "mesh": {"shape": "plane", "size": [1200, 0, 1200]},
        "collider": {"shape": "Mesh", "friction": 1}},
       {"id": "car", "name": "Car", "tag": "Player", "transform": {"position": [0, 0.7, 0]},
        "rigidbody": {"mass": 900}, "collider": {"shape": "Box", "center": [0, 0.35, 0], "size": [1.6, 0.9, 3.6]},
-       "behaviours": [{"class": "VehicleController"}]},
+       "behaviours": [{"class": "VehicleController", "fields": )" + controller + R"(}]},
       {"id": "cam", "name": "Camera", "camera": {}, "behaviours": [{"class": "VehicleChaseCamera", "fields": {"target": "#car"}}]}
       )" + extra + "]}";
 }
@@ -202,6 +204,47 @@ TEST(VehicleController, SurvivesBeingHiddenAndShownAgain) {
     EXPECT_GT(rig.pos().z, 5.0f);
     rig.engine.destroy(rig.car());
     rig.run(0.1f);  // ASan: no use of the vehicle after its body went
+}
+
+TEST(VehicleController, WheelObjectsSteerAndRollAsItDrivesHeadless) {
+    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    std::string wheelObjects;
+    for (const char* n : names)
+        wheelObjects += std::string(R"(, {"id": ")") + n + R"(", "name": ")" + n + R"(", "parent": "#car"})";
+    Rig rig(carScene(wheelObjects, R"({"wheels": ["#WheelFL", "#WheelFR", "#WheelRL", "#WheelRR"]})"));
+    ASSERT_TRUE(rig.engine.options().headless);
+    rig.engine.input().pressKey("Up");
+    rig.engine.input().pressKey("Right");
+    float mostSteer = 0;
+    int wrongFrames = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        rig.engine.frame(kFrame);
+        const VehicleController& c = rig.controller();
+        mostSteer = std::max(mostSteer, c.steering());
+        for (int i = 0; i < 4; ++i) {
+            const sd::WheelState w = c.raycastVehicle().wheel(i);
+            const sd::Transform& t = rig.engine.findByName(names[i])->transform();
+            // The wheel object's axle turned about the car's up by the wheel's steering: the
+            // controller's for the front wheels, none for the rear.
+            const float steer = i < 2 ? c.steering() * sd::math::kDeg2Rad : 0.0f;
+            const Vec3 axle = t.localRotation() * sd::math::kRight;
+            const bool right = std::abs(w.steering - steer) < 1e-6f && std::abs(std::atan2(-axle.z, axle.x) - steer) < 1e-4f &&
+                               t.localPosition() == w.localPosition;
+            if (!right && wrongFrames++ == 0) ADD_FAILURE() << names[i] << " at frame " << frame << ": steering " << w.steering
+                                                             << ", axle " << axle.x << " " << axle.z << ", wanted " << steer;
+        }
+    }
+    EXPECT_GT(mostSteer, 10.0f) << "Right did not steer the wheels";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        const sd::WheelState w = rig.controller().raycastVehicle().wheel(i);
+        EXPECT_TRUE(w.inContact);
+        EXPECT_EQ(w.ground.get(), rig.engine.findByName("Ground"));
+        EXPECT_GT(w.spin, 10.0f) << "the wheel did not roll forward";
+        // Spun and steered, the object's top still leans the way the wheel rolls: forward.
+        const Vec3 top = rig.engine.findByName(names[i])->transform().localRotation() * sd::math::kUp;
+        EXPECT_NEAR(top.y, std::cos(w.spin), 1e-3f);
+    }
 }
 
 TEST(Autopilot, HeadsForTheShownTargetAndGetsRoundWhatStopsIt) {

@@ -12,10 +12,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastVehicle.h"
 
 namespace {
 
 using sd::Vec3;
+
+// A vehicle that leaves its body alone: one wheel whose ray ends inside the body, no sweeping.
+sd::VehicleSettings inertVehicle() {
+    sd::VehicleSettings s;
+    s.sweepThreshold = 0;
+    s.wheels.resize(1);
+    s.wheels[0].suspensionRestLength = 0;
+    s.wheels[0].radius = 0.01f;
+    return s;
+}
 
 struct Contact {
     std::string self;
@@ -372,9 +383,10 @@ TEST_F(Physics, ChildColliderJoinsItsParentsBody) {
     EXPECT_NEAR(car.transform().position().y, 0.75f, 0.03f);
     EXPECT_NEAR(shell.transform().position().y, 0.25f, 0.03f);
     EXPECT_EQ(e.physics().bodyCount(), 2);
-    EXPECT_NE(e.physics().nativeBody(car), nullptr);
-    EXPECT_EQ(e.physics().nativeBody(shell), nullptr);
-    EXPECT_EQ(e.physics().nativeBody(g), nullptr);  // static: no RigidBody
+    // Only the RigidBody's object owns a body a vehicle can be put on.
+    EXPECT_TRUE(e.physics().createVehicle(car, inertVehicle()));
+    EXPECT_FALSE(e.physics().createVehicle(shell, inertVehicle()));
+    EXPECT_FALSE(e.physics().createVehicle(g, inertVehicle()));  // static: no RigidBody
 
     sd::RaycastHit hit;
     ASSERT_TRUE(e.physics().raycast({0, 5, 2}, {0, -1, 0}, 10, &hit));
@@ -486,14 +498,14 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
     sd::SceneObject& b = ball("ball", {0, 1, 0});
     b.add<RemoveOnHit>();
     const sd::ObjectRef groundRef = g.ref(), ballRef = b.ref();
-    int removedCalls = 0;
     e.frame(0.02f);
-    const int callback = e.physics().addBodyRemovedCallback(b, [&] { ++removedCalls; });
-    ASSERT_NE(callback, 0);
+    // Anything held on the ball's body (here a vehicle) ends when the body leaves, and only then.
+    const sd::RaycastVehicle onBall = e.physics().createVehicle(b, inertVehicle());
+    ASSERT_TRUE(onBall);
     frames(100);
     const bool groundGone = GetParam().action == OnHit::DestroyOther || GetParam().action == OnHit::HideOther;
     EXPECT_EQ(e.physics().bodyCount(), 1);
-    EXPECT_EQ(removedCalls, GetParam().ballSurvives ? 0 : 1);
+    EXPECT_EQ(bool(onBall), GetParam().ballSurvives);
     if (groundGone) {
         ASSERT_TRUE(ballRef);
         EXPECT_LT(b.transform().position().y, -5.0f);  // nothing under it any more
@@ -504,9 +516,8 @@ TEST_P(RemovalMidContact, IsSafeAndTheWorldCarriesOn) {
         frames(50);
         EXPECT_EQ(e.physics().bodyCount(), 2);
         EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+        EXPECT_FALSE(onBall) << "a body that enters again needs a new vehicle";
     }
-    // The counter lives on this stack: the world that outlives the test must not call back into it.
-    e.physics().removeBodyRemovedCallback(callback);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, RemovalMidContact,
@@ -526,21 +537,26 @@ TEST_F(Physics, SleepingBodyFallsWhenItsSupportGoes) {
     EXPECT_LT(b.transform().position().y, -2.0f);
 }
 
-TEST(PhysicsWorldLifetime, RemovedCallbacksRunWhenTheWorldGoes) {
-    int calls = 0;
+TEST(PhysicsWorldLifetime, VehiclesEndWhenTheWorldGoes) {
+    sd::RaycastVehicle kept, destroyed;
     {
         sd::Engine e;
         sd::SceneObject& o = e.createObject("body");
         o.addCollider();
         o.addRigidBody();
-        const int id = e.physics().addBodyRemovedCallback(o, [&] { ++calls; });
-        ASSERT_NE(id, 0);
-        const int cancelled = e.physics().addBodyRemovedCallback(o, [&] { calls += 100; });
-        e.physics().removeBodyRemovedCallback(cancelled);
-        EXPECT_EQ(e.physics().addBodyRemovedCallback(e.createObject("no body"), [] {}), 0);
+        kept = e.physics().createVehicle(o, inertVehicle());
+        destroyed = e.physics().createVehicle(o, inertVehicle());
+        ASSERT_TRUE(kept);
+        sd::RaycastVehicle copy = destroyed;
+        copy.destroy();
+        EXPECT_FALSE(destroyed) << "a copy of a destroyed vehicle's handle still reads as live";
+        EXPECT_FALSE(e.physics().createVehicle(e.createObject("no body"), inertVehicle()));
         e.frame(0.02f);
+        EXPECT_TRUE(kept);
     }
-    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(kept);
+    kept.setEngineForce(0, 100);  // ASan: no use of the gone world
+    EXPECT_EQ(kept.wheelCount(), 0);
 }
 
 // A small pile knocked over by a thrown ball, with a trigger and a kinematic sweeper.

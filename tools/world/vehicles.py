@@ -7,7 +7,6 @@ import os
 from world import design
 from world.scene_json import v3
 
-BODY_SHAPES = ("car", "sportscar", "pickup")
 TUNING_KEYS = ("mass", "engineForce", "reverseForce", "brakeForce", "topSpeed", "reverseTopSpeed", "steeringAngle",
                "highSpeedSteering", "steeringSpeed", "frontWheelDrive", "allWheelDrive", "halfTrack", "frontAxle", "rearAxle",
                "connectionHeight", "wheelRadius", "wheelWidth", "suspensionRestLength", "suspensionTravel", "suspensionStiffness",
@@ -17,14 +16,18 @@ DEFAULT_TUNING = dict(connectionHeight=0.1, suspensionRestLength=0.35, wheelRadi
 
 
 def load():
-    """The vehicles in garage order, each as {name, title, price, shape, size, colour, tuning, sound}."""
+    """The vehicles in garage order, each as {name, title, price, size, colour, look, tuning, sound}."""
     out = []
     for path in design.files("vehicles"):
         t = design.load(path)
         body = t.table("body", required=True)
         v = dict(name=t.text("name", required=True), title=t.text("title", required=True), price=t.integer("price", 0, lo=0),
-                 shape=body.text("shape", required=True, choices=BODY_SHAPES), size=body.vector("size", 3, required=True),
-                 colour=body.vector("paint", 3, required=True) + [1])
+                 size=body.vector("size", 3, required=True), colour=body.vector("paint", 3, required=True) + [1])
+        look = t.table("look", required=True)
+        v["look"] = dict(body=look.text("body", required=True), box=look.vector("box", 3, required=True),
+                         clearance=look.number("clearance", required=True, lo=0), tyre=look.number("tyre", required=True, lo=0.05),
+                         rim=look.vector("rim", 3, required=True) + [1], garage=look.number("garage", 1.0, lo=0.1, hi=1.0))
+        look.finish()
         body.finish()
         tuning = t.table("tuning", required=True)
         v["tuning"] = {}
@@ -41,7 +44,7 @@ def load():
             if k not in SOUND_KEYS:
                 sound.fail(k, "unknown key (game/vehicle/VehicleSound.h lists them)")
             v["sound"][k] = sound.raw(k)
-        t.finish(known_subtables=("body", "tuning", "sound"))
+        t.finish(known_subtables=("body", "look", "tuning", "sound"))
         out.append(v)
     if not out:
         raise design.DesignError(os.path.join(design.DESIGN, "vehicles"), None, "no vehicles")
@@ -58,37 +61,16 @@ def ride_height(v):
 
 
 # -- Main Menu: the garage ------------------------------------------------------------------------
-GARAGE_CARS_HEIGHT = 0.65  # the display stand's height above the floor ("Garage Cars")
-
-
-def garage_objects(vehicles):
-    """The display vehicles (body and wheels as the driven ones have them) and their names."""
-    displays, names = [], []
+def garage_names(vehicles):
+    """The garage's name line for each vehicle (its display car is in prefabs/garage_vehicles.json)."""
+    names = []
     for n, v in enumerate(vehicles, 1):
-        t = dict(DEFAULT_TUNING)
-        t.update(v["tuning"])
-        ground = t["connectionHeight"] - t["suspensionRestLength"] - t["wheelRadius"]
-        w, h, l = v["size"]
-        d = {"id": "display%d" % n, "name": "Garage Vehicle %d" % n, "parent": "#cars",
-             "transform": {"position": [0, round(-ground - GARAGE_CARS_HEIGHT, 3), 0], "rotation": [0, 150, 0]}}
-        if n > 1:
-            d["active"] = False
-        displays.append(d)
-        displays.append({"id": "display%dBody" % n, "name": "Garage Vehicle %d Body" % n, "parent": "#display%d" % n,
-                         "transform": {"position": [0.0, round(ground + 0.22 + h / 2, 3), 0.0]},
-                         "mesh": {"shape": v["shape"], "size": v["size"]}, "renderer": {"colour": v["colour"]}})
-        wheel_y = round(t["connectionHeight"] - t["suspensionRestLength"], 3)
-        for wid, x, z in (("Wfl", -1, t["frontAxle"]), ("Wfr", 1, t["frontAxle"]), ("Wrl", -1, t["rearAxle"]), ("Wrr", 1, t["rearAxle"])):
-            displays.append({"id": "display%d%s" % (n, wid), "name": "Garage Vehicle %d Wheel%s" % (n, wid[1:].upper()),
-                             "parent": "#display%d" % n, "transform": {"position": v3(x * t["halfTrack"], wheel_y, z)},
-                             "mesh": {"shape": "wheel", "size": v3(t.get("wheelWidth", 0.28), t["wheelRadius"] * 2, 0)},
-                             "renderer": {"colour": [0.1, 0.1, 0.1, 1]}})
         nm = {"id": "vehicleName%d" % n, "name": "Vehicle Name %d" % n, "parent": "#garagePanel",
               "rect": {"anchor": [0.5, 0.755], "size": [400, 36]}, "text": {"text": v["title"], "fontSize": 26}}
         if n > 1:
             nm["active"] = False
         names.append(nm)
-    return displays, names
+    return names
 
 
 def replace_group(objects, prefix, new, exact_stems=()):
@@ -106,9 +88,7 @@ def replace_group(objects, prefix, new, exact_stems=()):
 def patch_main_menu(path, vehicles, out):
     with open(path) as f:
         scene = json.load(f)
-    displays, names = garage_objects(vehicles)
-    objs = replace_group(scene["objects"], "display", displays)
-    objs = replace_group(objs, "vehicleName", names)
+    objs = replace_group(scene["objects"], "vehicleName", garage_names(vehicles))
     for o in objs:
         for b in o.get("behaviours", []):
             if b["class"] == "VehicleSelection":

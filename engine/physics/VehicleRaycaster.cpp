@@ -1,6 +1,6 @@
-#include "components/vehicle/VehicleRaycaster.h"
+#include "engine/physics/VehicleRaycaster.h"
 
-namespace sd::vehicle {
+namespace sd::physics_detail {
 
 namespace {
 struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -11,7 +11,14 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
         if (o == self_ || !o->hasContactResponse()) return false;
         return ClosestRayResultCallback::needsCollision(proxy);
     }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // Only closer hits arrive here, so the last one is the result. Inside a compound of convex
+        // children Bullet reports the child index this way.
+        childIndex = (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
     const btCollisionObject* self_;
+    int childIndex = -1;
 };
 }  // namespace
 
@@ -25,8 +32,9 @@ void* VehicleRaycaster::castRay(const btVector3& from, const btVector3& to, btVe
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.safeNormalize();
     result.m_distFraction = cb.m_closestHitFraction;
+    hits_.push_back({from, cb.m_collisionObject, cb.childIndex});
     const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
     return const_cast<btRigidBody*>(body ? body : &fixedGround_);
 }
 
-}  // namespace sd::vehicle
+}  // namespace sd::physics_detail
