@@ -130,7 +130,14 @@ TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
 // parked at the spawn point for a second, none of them on any level is let go or moved. Level 1's
 // football, struck afterwards, is released and counted by the car.
 TEST(LevelProps, HeldPropsWaitForTheCar) {
-    for (int level = 1; level <= 10; ++level) {
+    int levels = 0;
+    {
+        LevelScene first(1, 1);
+        ASSERT_TRUE(first.ok);
+        levels = int(first.hud().levels.size());  // the levels the scene holds
+    }
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         LevelScene s(1, level);
         ASSERT_TRUE(s.ok);

@@ -212,7 +212,8 @@ class LevelWriter:
         for p in self.course.pieces:
             kind = p["kind"]
             material = "metal" if kind == "loop" else "concrete" if kind == "halfpipe" else kit
-            colour = [0.7, 0.72, 0.76, 1] if kind == "loop" else self.d.kit_colour
+            # The loop and the half-pipe are poured and plated in plain grey; the ramps wear the kit's colour.
+            colour = [0.7, 0.72, 0.76, 1] if kind == "loop" else [0.62, 0.63, 0.66, 1] if kind == "halfpipe" else self.d.kit_colour
             friction = 0.0 if kind == "loop" else 0.9
             name = {"kicker": "Kicker", "tabletop": "TableTop", "landing": "Landing", "loop": "Loop", "halfpipe": "HalfPipe",
                     "platform": "Platform"}[kind]
