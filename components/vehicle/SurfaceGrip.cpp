@@ -14,10 +14,12 @@ struct Grip {
     float factor;
 };
 
-// Landscapes grip as the ground most of their flats are (a meadow's grass, a desert's sand).
+// Made surfaces grip fully: the roads, and the stunt kit's boards, plates and kerbs, built to be
+// driven flat out. Landscapes grip as the ground most of their flats are (a meadow's grass, a
+// desert's sand).
 constexpr Grip kGrips[] = {
-    {"asphalt", 1.0f},          {"road", 1.0f},           {"kerb", 0.95f},           {"concrete", 0.95f},
-    {"checker", 0.95f},         {"hazard", 0.95f},        {"metal", 0.85f},          {"wood", 0.9f},
+    {"asphalt", 1.0f},          {"road", 1.0f},           {"kerb", 1.0f},            {"concrete", 1.0f},
+    {"checker", 1.0f},          {"hazard", 1.0f},         {"metal", 1.0f},           {"wood", 1.0f},
     {"rock", 0.85f},            {"dirt", 0.75f},          {"grass", 0.7f},           {"sand", 0.65f},
     {"snow", 0.55f},            {"terrain_meadow", 0.7f}, {"terrain_desert", 0.65f}, {"terrain_snow", 0.55f},
     {"terrain_quarry", 0.75f},  {"terrain_city", 0.9f},   {"terrain_cliff", 0.7f},   {"terrain_junkyard", 0.7f},

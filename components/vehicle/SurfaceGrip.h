@@ -1,8 +1,8 @@
 #pragma once
 // How well a tyre grips the ground it rests on, from the ground's material (the name its mesh
 // renderer carries: the road ribbon's surface, the terrain's landscape, a stunt piece's kit). A
-// factor of the tyre's own friction: dry asphalt grips fully, packed concrete and the kit's boards
-// nearly so, loose dirt, grass and sand less, snow least. A ground without a material, or with one
+// factor of the tyre's own friction: asphalt, concrete and the stunt kit's boards and plates grip
+// fully, loose dirt, grass and sand less, snow least. A ground without a material, or with one
 // the table does not know, grips as the tyre's tuning says.
 #include <string>
 

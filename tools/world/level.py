@@ -202,7 +202,7 @@ class LevelWriter:
         self.objects[-1]["transform"].pop("rotation")
         # Below the land, the end of any fall: a fail zone under the whole level.
         floor = min(ys) - d.relief - 45
-        self.add("abyss", "FailZone", (lo_x + hi_x) / 2, (lo_z + hi_z) / 2, y=floor, tag="Fail",
+        self.add("abyss", "WorldFloor", (lo_x + hi_x) / 2, (lo_z + hi_z) / 2, y=floor, tag="Fail",
                  collider={"shape": "Box", "isTrigger": True, "size": v3(size[0] + 600, 10, size[1] + 600)})
         self.terrain_id = tid
 
@@ -342,7 +342,7 @@ class LevelWriter:
             shift = (row % 2) * size * 0.5
             for c in range(cols - (row % 2)):
                 off = (c - (cols - 1) / 2) * size + shift
-                self.add("box", "Box", p["x"] + rx * off, p["z"] + rz * off, y=p["y"] + size * (row + 0.5) + 0.01, heading=h,
+                self.add("box", "WallCrate", p["x"] + rx * off, p["z"] + rz * off, y=p["y"] + size * (row + 0.5) + 0.01, heading=h,
                          tag="box", layer=PROP_LAYER, rigidbody={"mass": 12}, collider={"shape": "Box", "size": v3(size, size, size)},
                          **mesh("box", v3(size, size, size), [0.75, 0.58, 0.34, 1], "crate"))
 
@@ -407,6 +407,10 @@ class LevelWriter:
         c = self.course
         items = list(c.scenery)
         lo_x, hi_x, lo_z, hi_z = self.bounds()
+        yards = []
+        for tr in self.traffic_loops():
+            xs, zs = [p[0] for p in tr["corners"]], [p[1] for p in tr["corners"]]
+            yards.append((min(xs), max(xs), min(zs), max(zs)))
         for sc in self.d.scatter:
             kind = coursemod.SCENERY_KINDS[sc["kind"]]
             placed = tries = 0
@@ -420,6 +424,8 @@ class LevelWriter:
                     continue
                 if any(math.hypot(x - p["x"], z - p["z"]) < 30 for p in c.pieces + c.zones):
                     continue
+                if any(yard[0] - 12 <= x <= yard[1] + 12 and yard[2] - 12 <= z <= yard[3] + 12 for yard in yards):
+                    continue  # the trucks' yards stay clear
                 items.append(coursemod.make_scenery(sc["kind"], x, z, c.rng.uniform(0, 360), c.rng))
                 placed += 1
         if not items:
