@@ -1,6 +1,6 @@
 // The window draws a picture only when it would differ from the one on screen: a still screen
 // draws nothing while its frames go on, and draws again at the first change (a hover, a toast, an
-// animation); under an opaque full-screen panel the scene is not drawn at all; a still scene is
+// animation, a particle moving, a tyre mark laid); under an opaque full-screen panel the scene is not drawn at all; a still scene is
 // copied from the picture it keeps, which shows what drawing it again would. And the sound device,
 // opened after the first frame, plays what was asked for before it opened (the mix recorded by
 // SDL's disk audio driver). SDL's off-screen video driver and Mesa's software renderer; frames are
@@ -19,6 +19,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/window/WindowPresenter.h"
+#include "engine/render/GroundMarks.h"
+#include "engine/render/Particles.h"
 #include "engine/render/window/SceneRenderer.h"
 
 namespace {
@@ -83,10 +85,27 @@ struct Rig {
         SDL_PushEvent(&e);
     }
     sd::SceneObject& object(const char* name) { return *engine.findByName(name); }
+    void puff() {
+        sd::ParticleSpawn p;
+        p.position = sd::Vec3(0, 1.5f, 0);
+        p.velocity = sd::Vec3(1, 0, 0);
+        p.startSize = p.endSize = 0.6f;
+        p.startColour = p.endColour = sd::Vec4(0.9f, 0.9f, 0.9f, 0.8f);
+        p.life = 1.5f * kFrame;
+        engine.services().get<sd::ParticleSystem>().emit(p);
+    }
+    void layMark() {
+        sd::GroundMarks& marks = engine.services().get<sd::GroundMarks>();
+        if (track < 0) track = marks.openTrack();
+        for (int i = 0; i < 2; ++i, markX += 0.5f)
+            marks.lay(track, sd::Vec3(markX, 0, -2), sd::Vec3(0, 1, 0), sd::Vec3(0, 0, 1), 0.25f, 1);
+    }
 
     sd::Engine engine;
     std::unique_ptr<sd::Presenter> presenter;
     sd::WindowPresenter* window = nullptr;
+    int track = -1;
+    float markX = -2;
 };
 
 class StillScreen : public ::testing::Test {
@@ -115,6 +134,8 @@ TEST_F(StillScreen, DrawsNothingUntilSomethingChangesThenDrawsAtOnce) {
         {"the toast's text changes", [&] { rig.object("Toast").text()->text = "Another toast"; }, 1},
         {"a box moves", [&] { rig.object("Box").transform().translate(sd::Vec3(0.05f, 0, 0)); }, 10},
         {"the camera turns", [&] { rig.object("Main Camera").transform().rotate(sd::Vec3(0, 1, 0)); }, 5},
+        {"a puff drifts past (each lives a frame and a half)", [&] { rig.puff(); }, 10},
+        {"a tyre mark is laid", [&] { rig.layMark(); }, 4},
     };
     for (const Change& c : changes) {
         for (int i = 0; i < c.changing; ++i) {

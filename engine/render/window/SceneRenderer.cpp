@@ -152,7 +152,8 @@ constexpr float kShadowRadius = 40.0f;  // metres around the point the camera lo
 }  // namespace
 
 bool SceneRenderer::Frame::sameAs(const Frame& o) const {
-    return width == o.width && height == o.height && views == o.views && sun == o.sun && sameItems(items, o.items);
+    return width == o.width && height == o.height && views == o.views && sun == o.sun && effects == o.effects &&
+           sameItems(items, o.items);
 }
 
 bool SceneRenderer::ShadowSource::sameAs(const ShadowSource& o) const {
@@ -221,9 +222,10 @@ void SceneRenderer::gather(Engine& engine) {
     for (SceneObject* o : cameras) {
         const Camera& c = *o->camera();
         const Transform& t = o->transform();
-        f.views.push_back({o->id(), t.position(), t.forward(), t.up(), c.fieldOfView, c.nearClip, c.farClip,
+        f.views.push_back({o->id(), t.position() + t.rotation() * c.viewOffset, t.forward(), t.up(), c.fieldOfView, c.nearClip, c.farClip,
                            c.layerCullDistances, rgba(c.background)});
     }
+    f.effects = EffectsRenderer::gather(engine);
     const Light light = sunObject ? *sunObject->light() : Light{};
     f.sun = {sunObject ? glm::normalize(sunObject->transform().forward()) : kDefaultSun, rgba(light.colour), light.intensity,
              light.ambient};
@@ -328,6 +330,7 @@ void SceneRenderer::releaseKept() {
 
 void SceneRenderer::draw() {
     stats_ = Stats{};
+    effects_.beginFrame();
     if (++frames_ % 120 == 0) meshes_.collect();
     const int width = prepared_.width, height = prepared_.height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -475,6 +478,10 @@ bool SceneRenderer::drawFrame(GLuint target) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         stats_.drawn += int(visible.size() + transparent.size());
+        // Particles and ground marks, over what was drawn (EffectsRenderer.h).
+        const Vec3 right = glm::normalize(glm::cross(cam.up, cam.forward));
+        effects_.draw(f.effects, {viewProj, eye, right, cam.up, Vec3(f.sun.colour) * f.sun.intensity * 0.6f + Vec3(f.sun.ambient * 1.15f),
+                                  horizon, Vec2(farClip * 0.3f, farClip * 0.95f)}, log_);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

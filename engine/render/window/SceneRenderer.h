@@ -16,7 +16,7 @@
 // changes the interface (a hover, a toast) copies it instead of drawing it again.
 //
 // Per camera, the order of the passes: opaque meshes, then the sky where they left the far plane
-// bare, then see-through meshes far to near. The sun's shadow map is drawn again only when what
+// bare, then see-through meshes far to near, then the particles and ground marks (EffectsRenderer). The sun's shadow map is drawn again only when what
 // casts into it moved (or the square it covers did), and at most every other frame while it moves.
 //
 // Shaders are compiled the first time they are needed (a first frame that shows no scene compiles
@@ -29,6 +29,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderData.h"
+#include "engine/render/window/EffectsRenderer.h"
 #include "engine/render/window/MeshCache.h"
 #include "engine/render/window/Shader.h"
 #include "engine/render/window/ShadowMap.h"
@@ -76,6 +77,7 @@ public:
     }
 
     const Stats& stats() const { return stats_; }
+    const EffectsRenderer::Stats& effectStats() const { return effects_.stats(); }
     MeshCache& meshes() { return meshes_; }
     void setShadows(bool on) { shadowsOn_ = on; }
 
@@ -120,6 +122,7 @@ private:
         std::vector<View> views;
         Sun sun{};
         std::vector<Item> items;
+        EffectsRenderer::Picture effects;  // particles and ground marks
         bool sameAs(const Frame& o) const;
     };
     // What the shadow map was drawn from: the square it covers and the casters in it.
@@ -148,6 +151,7 @@ private:
     bool shadersFailed_ = false;
     std::unique_ptr<ShadowMap> shadowMap_;
     MeshCache meshes_;
+    EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
     Frame prepared_, previous_, shown_, kept_;
     bool still_ = false;  // prepared_ is what the frame before gathered
