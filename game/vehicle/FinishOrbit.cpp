@@ -22,7 +22,7 @@ void FinishOrbit::describe(sd::Fields& f) {
 void FinishOrbit::lateUpdate() {
     const HudCameraScript* hud = HudCameraScript::instance.get();
     const sd::Transform* car = hud ? hud->target.get() : nullptr;
-    if (!car || !hud->hasReachedFinish()) return;
+    if (!car || !hud->hasFinished()) return;
     if (const auto* chase = object().get<sd::vehicle::VehicleChaseCamera>(); chase && !chase->enabled()) return;
     const sd::Vec3 centre = car->position();
     if (!orbiting_) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "components/common/ToastStack.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/window/WindowPresenter.h"
 #include "engine/render/GroundMarks.h"
@@ -147,6 +148,34 @@ TEST_F(StillScreen, DrawsNothingUntilSomethingChangesThenDrawsAtOnce) {
         EXPECT_EQ(rig.frames(30), 0u) << c.what << ": still again, nothing more is drawn";
     }
     EXPECT_TRUE(rig.object("Button").button()->hovered);
+}
+
+// An animation of the interface is a change on screen frame by frame: a toast sliding in and
+// fading out draws while it moves, and nothing while it sits still or once it has gone.
+TEST_F(StillScreen, AToastSlidingInAndFadingOutDrawsWhileItMoves) {
+    if (!rig.open()) GTEST_SKIP() << "no OpenGL 3.3 window on this machine";
+    rig.frames(10);
+    ASSERT_EQ(rig.frames(30), 0u);
+    using sd::comp::ToastStack;
+    constexpr float kShown = 1.5f;  // seconds: a slide, a still while, a fade
+    rig.engine.service<ToastStack>().show("Sliding in", {}, "Moving Toast", kShown);
+    const int slide = int(ToastStack::kSlideSeconds / kFrame), fade = int(ToastStack::kFadeSeconds / kFrame);
+    const int still = int(kShown / kFrame) - slide - fade;
+    struct Phase {
+        const char* what;
+        int frames, leastDrawn, mostDrawn;
+    } phases[] = {
+        {"sliding in", slide, slide * 3 / 4, slide},
+        {"sitting still", still - 4, 0, 2},
+        {"fading out, then taken off", fade + 8, fade * 3 / 4, fade + 8},
+        {"gone", 60, 0, 0},
+    };
+    for (const Phase& p : phases) {
+        const std::uint64_t drawn = rig.frames(p.frames);
+        EXPECT_GE(drawn, std::uint64_t(p.leastDrawn)) << p.what;
+        EXPECT_LE(drawn, std::uint64_t(p.mostDrawn)) << p.what;
+    }
+    EXPECT_TRUE(rig.engine.service<ToastStack>().shown().empty());
 }
 
 TEST_F(StillScreen, UnderAnOpaquePanelTheSceneIsNeitherDrawnNorWaitedFor) {

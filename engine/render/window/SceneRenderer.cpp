@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/window/DriverAllocations.h"
+#include "engine/render/CameraView.h"
 
 namespace sd::gl {
 namespace {
@@ -384,9 +385,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
         const Vec3 eye = cam.eye;
         const float nearClip = std::max(cam.nearClip, 0.001f);
         const float farClip = std::max(cam.farClip, nearClip + 0.01f);
-        const Mat4 view = glm::lookAtLH(eye, eye + cam.forward, cam.up);
-        const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
-        const Mat4 viewProj = proj * view;
+        const Mat4 viewProj = viewProjection(eye, cam.forward, cam.up, cam.fieldOfView, nearClip, farClip, aspect);
         const Vec3 sky = Vec3(cam.background);
         const Vec3 horizon = glm::mix(sky, Vec3(0.92f, 0.94f, 0.96f), 0.55f);
         const Vec3 zenith = sky * 0.85f;
