@@ -1,16 +1,21 @@
-// Every level with every vehicle, driven by the autopilot headless on the real "GamePlay" scene:
-// prints each run's outcome, the time left at the end and at the tightest moment of the run (just
-// before a checkpoint's bonus, or at the end), the simulated game seconds per second of CPU time
-// (the machine may be shared: CPU time is what the run itself cost), the slowest run of each level
-// against the goal of 500x real time, and the mean cost of one physics step with a level loaded
-// (ratios and costs measured side by side in this run). Each run's recording is then played again
-// from its file on a fresh engine: the replay sweep prints how many end at the same finish position
-// to the bit with the same outcome, "Time" and score, the recordings' size per minute of driving and
-// what recording costs against a frame's logic time. Exit status 2 when a run is not completed or a
-// replay does not match.
+// Every level with every vehicle, driven by the autopilot headless on the real "GamePlay" scene
+// (the levels and vehicles the scene holds): prints each run's outcome, its run time, the time left
+// at the end and at the tightest moment of the run (just before a checkpoint's bonus, or at the end),
+// the share of the run spent flat out on a straight (within 5% of top speed, steering near centre),
+// the seconds airborne (all wheels off the ground), the height range the car covered, and the
+// simulated game seconds per second of CPU time (the machine may be shared: CPU time is what the run
+// itself cost). Then the wall time of loading "GamePlay" and entering a level, the memory resident
+// while a level runs, and the mean cost of one physics step with the last level loaded. Each run's recording
+// is then played again from its file on a fresh engine: the replay sweep prints how many end at the
+// same finish position to the bit with the same outcome, "Time" and score, the recordings' size per
+// minute of driving and what recording costs against a frame's logic time. Exit status 2 when a run
+// is not completed or a replay does not match.
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,17 +57,49 @@ void whereItEnded(sd::Engine& e) {
     std::printf("\n");
 }
 
+// Resident memory of this process, and its peak, in MB (Linux: /proc/self/status).
+void residentMB(double& now, double& peak) {
+    now = peak = 0;
+    std::ifstream f("/proc/self/status");
+    std::string key;
+    double kb = 0;
+    while (f >> key) {
+        if (key == "VmRSS:" && f >> kb) now = kb / 1024;
+        else if (key == "VmHWM:" && f >> kb) peak = kb / 1024;
+    }
+}
+
+// What one run did, frame by frame.
+struct RunMeasure {
+    double frames = 0, flatOut = 0, airborne = 0;
+    float lowest = 1e9f, highest = -1e9f;
+    void add(const sd::vehicle::VehicleController& c, const sd::Vec3& p, float frame) {
+        frames += 1;
+        const float top = c.tuning.topSpeed;
+        if (c.forwardSpeed() >= 0.95f * top && std::fabs(c.lastCommand().steer) < 0.1f) flatOut += 1;
+        if (c.wheelsOnGround() == 0) airborne += frame;
+        lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
+    }
+};
+
 int main() {
     constexpr float kFrame = 1.0f / 30.0f;
     constexpr double kGoal = 500;  // game seconds per second of CPU time, every level
+    int levelCount = 0, vehicleCount = 0;
+    {
+        sd::Engine e;
+        if (!e.start("GamePlay")) return 1;
+        levelCount = int(game::HudCameraScript::instance->levels.size());
+        vehicleCount = int(game::HudCameraScript::instance->Cars.size());
+    }
     int completed = 0, runs = 0, levelsBelowGoal = 0;
     double simTotal = 0, wallTotal = 0;
     std::vector<sd::replay::Replay> recordings;
     std::vector<std::string> recordingFiles;
-    for (int level = 1; level <= 10; ++level) {
-        float levelTightest = 1e9f, levelMostLeft = 0;
-        double levelSlowest = 1e30;
-        for (int vehicle = 1; vehicle <= 6; ++vehicle) {
+    for (int level = 1; level <= levelCount; ++level) {
+        float levelTightest = 1e9f, levelMostLeft = 0, slowestTightest = 1e9f;
+        double levelSlowest = 1e30, worstFlatOut = 0, leastAir = 1e9, leastRange = 1e9, longestRun = 0;
+        for (int vehicle = 1; vehicle <= vehicleCount; ++vehicle) {
             sd::Engine e;
             e.prefs().setInt(game::keys::Vehicle, vehicle);
             e.prefs().setInt(game::keys::Level, level);
@@ -70,10 +107,17 @@ int main() {
             game::HudCameraScript::instance->OnclickInfo();
             sd::vehicle::AutopilotSwitch::set(e, true);
             float tightest = 1e9f;
+            RunMeasure m;
             const double t0 = cpuSeconds();
             while (e.time().realTimeExact() < 400 && e.prefs().getString(game::keys::GameOver).empty()) {
                 e.frame(kFrame);
-                if (game::HudCameraScript* hud = game::HudCameraScript::instance.get()) tightest = std::min(tightest, hud->mytime);
+                game::HudCameraScript* hud = game::HudCameraScript::instance.get();
+                if (!hud) continue;
+                tightest = std::min(tightest, hud->mytime);
+                const sd::Transform* car = hud->target.get();
+                const sd::SceneObject* carObject = car ? &car->object() : nullptr;
+                const auto* c = carObject ? carObject->get<sd::vehicle::VehicleController>() : nullptr;
+                if (c && (m.frames > 0 || c->speed() > 0.5f)) m.add(*c, car->position(), kFrame);  // from the start on
             }
             const double wall = cpuSeconds() - t0;
             if (const sd::replay::Replay* kept = e.service<sd::replay::ReplayStore>().last()) {
@@ -82,6 +126,9 @@ int main() {
             }
             const std::string outcome = e.prefs().getString(game::keys::GameOver);
             const int left = e.prefs().getInt(game::keys::Time);
+            const double runTime = m.frames * kFrame;
+            const double flatOut = m.frames > 0 ? 100 * m.flatOut / m.frames : 0;
+            const double range = m.highest - m.lowest;
             ++runs;
             completed += outcome == "LevelComplete";
             simTotal += e.time().timeExact();
@@ -89,22 +136,56 @@ int main() {
             levelTightest = std::min(levelTightest, tightest);
             levelMostLeft = std::max(levelMostLeft, float(left));
             levelSlowest = std::min(levelSlowest, e.time().timeExact() / wall);
-            std::printf("level %2d vehicle %d: %-13s %3d s left, tightest %5.1f s, %5.1f game s, %6.0fx real time\n", level,
-                        vehicle, outcome.c_str(), left, tightest, e.time().timeExact(), e.time().timeExact() / wall);
+            worstFlatOut = std::max(worstFlatOut, flatOut);
+            leastAir = std::min(leastAir, m.airborne);
+            leastRange = std::min(leastRange, range);
+            if (runTime > longestRun) longestRun = runTime, slowestTightest = tightest;
+            std::printf("level %2d vehicle %d: %-13s run %5.1f s, %3d s left, tightest %5.1f s, flat out %4.1f%%, airborne %4.1f s, "
+                        "height range %5.1f m, %6.0fx real time\n", level, vehicle, outcome.c_str(), runTime, left, tightest,
+                        flatOut, m.airborne, range, e.time().timeExact() / wall);
             if (outcome != "LevelComplete") whereItEnded(e);
         }
-        std::printf("level %2d: tightest moment of the slowest run %.1f s, most left at the end %.0f s; slowest run %.0fx real time%s\n",
-                    level, levelTightest, levelMostLeft, levelSlowest, levelSlowest >= kGoal ? "" : "  (under the 500x goal)");
+        std::printf("level %2d: tightest moment %.1f s (slowest vehicle's %.1f s), most left at the end %.0f s, longest run %.1f s, "
+                    "most flat out %.1f%%, least airborne %.1f s, least height range %.1f m; slowest run %.0fx real time%s\n",
+                    level, levelTightest, slowestTightest, levelMostLeft, longestRun, worstFlatOut, leastAir, leastRange, levelSlowest,
+                    levelSlowest >= kGoal ? "" : "  (under the 500x goal)");
         levelsBelowGoal += levelSlowest < kGoal;
     }
     std::printf("completed %d of %d runs; overall %.0f simulated seconds per CPU second; %d level(s) under 500x real time\n",
                 completed, runs, simTotal / wallTotal, levelsBelowGoal);
 
-    // One physics step with level 10 loaded and the vehicle on the road (the clock held off, so the
+    // Loading "GamePlay" and entering each level: wall time (the whole scene with every level, and the
+    // frames until the chosen level's car stands at its start), and the memory resident while it runs.
+    double slowestLoad = 0, peakResident = 0;
+    for (int level = 1; level <= levelCount; ++level) {
+        const auto w0 = std::chrono::steady_clock::now();
+        sd::Engine e;
+        e.prefs().setInt(game::keys::Vehicle, vehicleCount);
+        e.prefs().setInt(game::keys::Level, level);
+        if (!e.start("GamePlay")) return 1;
+        e.frame(kFrame);
+        game::HudCameraScript::instance->OnclickInfo();
+        e.frame(kFrame);
+        const double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+        sd::vehicle::AutopilotSwitch::set(e, true);
+        for (int i = 0; i < 300; ++i) e.frame(kFrame);
+        double now = 0, peak = 0;
+        residentMB(now, peak);
+        slowestLoad = std::max(slowestLoad, load);
+        peakResident = std::max(peakResident, now);
+        std::printf("level %2d: loading GamePlay and entering the level %.2f s wall time; %.0f MB resident after 10 s of driving\n",
+                    level, load, now);
+    }
+    double now = 0, peak = 0;
+    residentMB(now, peak);
+    std::printf("slowest load %.2f s (goal under 1.5 s); most resident while a level ran %.0f MB, peak of the process %.0f MB (goal under 200 MB)\n",
+                slowestLoad, peakResident, peak);
+
+    // One physics step with the last level loaded and the vehicle on the road (the clock held off, so the
     // level stays loaded), next to a whole frame of one fixed step.
     sd::Engine e;
     e.prefs().setInt(game::keys::Vehicle, 1);
-    e.prefs().setInt(game::keys::Level, 10);
+    e.prefs().setInt(game::keys::Level, levelCount);
     if (!e.start("GamePlay")) return 1;
     for (int i = 0; i < 30; ++i) e.frame(kFrame);
     const int steps = 5000;
@@ -115,7 +196,7 @@ int main() {
     const double t1 = cpuSeconds();
     for (int i = 0; i < steps; ++i) e.frame(sd::Time::kFixedStep);
     const double perFrame = (cpuSeconds() - t1) / steps;
-    std::printf("physics step with level 10 loaded: %.1f us; a whole frame of one fixed step: %.1f us (physics %.0f%% of it)\n",
+    std::printf("physics step with the last level loaded: %.1f us; a whole frame of one fixed step: %.1f us (physics %.0f%% of it)\n",
                 perStep * 1e6, perFrame * 1e6, 100 * perStep / perFrame);
 
     // Recording's own cost: a recorder on that vehicle taking frames and steps as a run gives them

@@ -10,10 +10,10 @@
 //     scene is copied from the picture kept of it); "menu, all" draws its scene again every frame;
 //   - the idle main menu through the game's own windowed loop for 10 s at 60 Hz (the renderer's
 //     default threads): the share of a core it keeps busy, and how many frames it drew;
-//   - level 4 while the autopilot drives, the same with a storm of effects round the car (tyre
-//     smoke, dust and confetti keeping about 3000 particles alive, the skid-mark ring full), and a
-//     busy generated track: frames per second and the share of the frame spent in logic against
-//     drawing; the storm's cost as a ratio to the plain level.
+//   - every level of "GamePlay" while the autopilot drives, level 4 again in a storm of effects
+//     round the car (tyre smoke, dust and confetti keeping about 3000 particles alive, the skid-mark
+//     ring full), and a busy generated track: frames per second and the share of the frame spent in
+//     logic against drawing; the storm's cost as a ratio to the plain level.
 //
 //   bench_render_bench [FRAMES]                 every case (FRAMES drawn frames each, default 300)
 //   bench_render_bench --first-frame            the first frame only
@@ -111,11 +111,20 @@ bool openGarage(sd::Engine& engine) {
     return engine.find("Garage Panel") != nullptr;
 }
 
+bool isLevel(const std::string& name) { return name.rfind("level", 0) == 0; }
+
+// The levels "GamePlay" holds.
+int levelCount() {
+    sd::Engine engine;
+    if (!engine.start("GamePlay") || !game::HudCameraScript::instance) return 0;
+    return int(game::HudCameraScript::instance->levels.size());
+}
+
 bool setUp(sd::Engine& engine, const std::string& name) {
     if (name == "busy") return loadBusyTrack(engine);
-    if (name == "level" || name == "level-fx") {
+    if (isLevel(name)) {  // "levelN": level N; "level-fx": level 4 in the storm
         engine.prefs().setInt(game::keys::Vehicle, 1);
-        engine.prefs().setInt(game::keys::Level, 4);
+        engine.prefs().setInt(game::keys::Level, name == "level-fx" ? 4 : std::atoi(name.c_str() + 5));
         if (!engine.start("GamePlay") || !game::HudCameraScript::instance) return false;
         game::HudCameraScript::instance->OnclickInfo();
         sd::vehicle::AutopilotSwitch::set(engine, true);
@@ -190,7 +199,7 @@ int runCase(const std::string& name, int width, int height, int frames) {
     }
     sd::SceneObject* camera = engine.findByName("Main Camera");
     const bool storm = name == "level-fx";
-    const bool level = name == "level" || storm, busy = name == "busy";
+    const bool level = isLevel(name), busy = name == "busy";
     // The menu with its scene drawn again every frame (the camera nudged), not copied from the
     // picture kept while it stands still.
     const bool nudged = name == "menu-moving";
@@ -444,19 +453,22 @@ int main(int argc, char** argv) {
 
     std::printf("render_bench: moving scenes at 800x480 (default llvmpipe threads, %d frames)\n", frames);
     double plainLevelMs = 0;
-    for (const auto& [name, label] : {std::pair{"level", "level 4 while the autopilot drives"},
-                                      std::pair{"level-fx", "the same in a storm of effects"},
-                                      std::pair{"busy", "the busy track (~450 meshes)"}}) {
+    std::vector<std::pair<std::string, std::string>> moving;
+    for (int n = 1, levels = levelCount(); n <= levels; ++n)
+        moving.emplace_back("level" + std::to_string(n), "level " + std::to_string(n) + " while the autopilot drives");
+    moving.emplace_back("level-fx", "level 4 in a storm of effects");
+    moving.emplace_back("busy", "the busy track (~450 meshes)");
+    for (const auto& [name, label] : moving) {
         Figures f;
         if (!runChild(name, 800, 480, frames, false, f)) {
-            std::printf("  %s failed\n", label);
+            std::printf("  %s failed\n", label.c_str());
             status = 1;
             continue;
         }
-        std::printf("  %-36s %6.1f fps, %6.2f CPU ms a frame, logic %4.1f%%, drawing %4.1f%%", label, 1000 / f["wall_ms"],
+        std::printf("  %-36s %6.1f fps, %6.2f CPU ms a frame, logic %4.1f%%, drawing %4.1f%%", label.c_str(), 1000 / f["wall_ms"],
                     f["cpu_ms"], 100 * f["logic_share"], 100 * f["draw_share"]);
         if (f.count("car_m")) std::printf(", the car drove %.0f m", f["car_m"]);
-        if (std::string(name) == "level") plainLevelMs = f["wall_ms"];
+        if (name == "level4") plainLevelMs = f["wall_ms"];
         if (f.count("particles") && plainLevelMs > 0)
             std::printf(", %.0f particles live, %.2fx the plain level's frame", f["particles"], f["wall_ms"] / plainLevelMs);
         std::printf("\n");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "components/vehicle/AutopilotSwitch.h"
+#include "components/vehicle/SurfaceGrip.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
@@ -109,9 +110,14 @@ VehicleCommand VehicleController::readInput() {
 void VehicleController::setWheelForces(float engineForce, float brake) {
     const int n = vehicle_.wheelCount();
     for (int i = 0; i < n; ++i) {
+        // Each tyre grips, drives and brakes as hard as the ground it rested on at the last step lets
+        // it (asphalt most, grass and dirt less); in the air it keeps the grip it had.
+        if (const WheelState w = vehicle_.wheel(i); w.inContact) grip_[std::size_t(i)] = surfaceGripOf(w.ground.get());
+        const float grip = grip_[std::size_t(i)];
+        vehicle_.setFriction(i, tuning.wheelFriction * grip);
         const bool driven = tuning.allWheelDrive || (tuning.frontWheelDrive ? isFront(i) : !isFront(i));
-        vehicle_.setEngineForce(i, driven ? engineForce : 0);
-        vehicle_.setBrake(i, brake);
+        vehicle_.setEngineForce(i, driven ? engineForce * grip : 0);
+        vehicle_.setBrake(i, brake * grip);
     }
 }
 
@@ -143,6 +149,7 @@ void VehicleController::apply(const VehicleCommand& cmd) {
     for (int i = 0, n = vehicle_.wheelCount(); i < n; ++i) vehicle_.setSteering(i, isFront(i) ? steering_ * math::kDeg2Rad : 0);
 
     if (tuning.downforce > 0 && wheelsOnGround() > 0) vehicle_.addDownforce(tuning.downforce * v * v);
+
 }
 
 void VehicleController::fixedUpdate() {

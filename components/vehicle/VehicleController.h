@@ -15,6 +15,7 @@
 // `tuning` record of the scene data. Optional `wheels` (front left, front right, rear left, rear
 // right), objects parented to the vehicle, follow the simulated wheels every frame: suspension
 // travel, steering and spin.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ private:
 
     RaycastVehicle vehicle_;
     float steering_ = 0;
+    std::array<float, 4> grip_{1, 1, 1, 1};  // per wheel: the grip of the ground it last touched
     VehicleCommand last_;
     VehicleInputSource* override_ = nullptr;
     VehicleStepObserver* observer_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // Private to engine/physics: the world's record of one body and its collider parts.
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/HeightField.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
 
@@ -33,6 +35,7 @@ struct ShapeKey {
     Vec3 scale{0, 0, 0};
     const Mesh* mesh = nullptr;  // compared only, never dereferenced later (the mesh may be gone)
     std::uint64_t meshVersion = 0;
+    const HeightField* heights = nullptr;  // compared only (the part holds its own reference)
     bool operator==(const ShapeKey&) const = default;
 };
 
@@ -45,6 +48,11 @@ struct Part {
     std::vector<float> vertexData;
     std::vector<int> indexData;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    // Which edges of a triangle mesh lie inside its surface (not at its rim): contacts there take the
+    // triangles' own normal, so a body sliding across the mesh meets no bump at every edge.
+    std::unique_ptr<btTriangleInfoMap> edges;
+    // A height field's heights, which its btHeightfieldTerrainShape reads in place.
+    std::shared_ptr<const HeightField> heightData;
     bool convex = true;
     Vec3 relPosition{0, 0, 0};  // in the body's space, the collider centre included
     Quat relRotation{1, 0, 0, 0};

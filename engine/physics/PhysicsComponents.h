@@ -10,13 +10,17 @@
 namespace sd {
 
 class Mesh;
+struct HeightField;
 
+// HeightField: a landscape's ground from a grid of heights (engine/core/HeightField.h), set by code
+// in `heightField`, like a mesh collider's mesh; the grid's corner is at `center` in the object's
+// space. Static colliders only.
 // Plane: the ground as an infinite half-space. Its surface is the object's local XZ plane through
 // `center`, facing the object's local +Y; everything below is solid, so a small fast body pressed
 // into it is pushed back out however deep it got in one step (a triangle plane has no thickness and
 // lets it through). Static colliders only: a plane on a RigidBody's body is refused with an error.
-enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane };
-inline constexpr const char* kColliderShapeNames[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane"};
+enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane, HeightField };
+inline constexpr const char* kColliderShapeNames[] = {"Box", "Sphere", "Capsule", "Mesh", "Plane", "HeightField"};
 
 // Collider and rigid-body settings list their fields once, in describe() (engine/core/Fields.h; a
 // template, so this header needs no Fields.h): scene files, copies of objects and the inspector all go
@@ -38,8 +42,10 @@ struct Collider {
     // soups are slow and unstable and a hull is what a car body needs.
     std::shared_ptr<Mesh> mesh;
     bool convex = false;
+    // Height-field collider: the heights (never changed once given; give a new one to change them).
+    std::shared_ptr<const HeightField> heightField;
 
-    // `mesh` is set by code, never by scene data (a scene gives the object a "mesh").
+    // `mesh` and `heightField` are set by code, never by scene data (a scene gives the object a "mesh").
     template <class F>
     void describe(F& f) {
         f.field("shape", shape, kColliderShapeNames);

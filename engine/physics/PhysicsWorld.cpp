@@ -9,9 +9,13 @@
 //  - static: a Collider with no RigidBody up the chain that has never moved.
 // A Plane collider (the ground) is a btStaticPlaneShape: solid below its surface, with no bounds, so
 // it may only be a body of its own; on a RigidBody's body it is refused (an empty shape and an error).
+// A HeightField collider (a landscape) is a btHeightfieldTerrainShape over the collider's own copy of
+// the heights; Bullet centres that shape on its bounds, so the part sits at the grid's middle.
 // Colliders on children without their own RigidBody are parts of the nearest ancestor RigidBody's
 // body (a btCompoundShape). Trigger colliders never join a compound: they are bodies of their own
 // that follow their transform and only report overlaps.
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -50,6 +54,15 @@ bool finite(const Vec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 bool finite(const Quat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
 
 Body* bodyOf(const RigidBody& r) { return static_cast<Body*>(r.native); }
+
+// A new contact with a triangle mesh that carries its edge map: smoothed across the inner edges.
+// Either side of the pair may be the mesh (the adjustment checks, and leaves anything else alone).
+bool smoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                       const btCollisionObjectWrapper* b, int partB, int indexB) {
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
 
 }  // namespace physics_detail
 
@@ -96,6 +109,7 @@ struct PhysicsWorld::Impl {
         // Only active objects need their bounds refreshed; static ones are refreshed when moved.
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
+        gContactAddedCallback = &smoothMeshContact;  // only bodies flagged for it (mesh colliders) call it
     }
 
     ~Impl() {
@@ -303,6 +317,7 @@ struct PhysicsWorld::Impl {
             k.mesh = m;
             k.meshVersion = m ? m->version() : 0;
         }
+        if (c.shape == ColliderShape::HeightField) k.heights = c.heightField.get();
         return k;
     }
 
@@ -342,6 +357,9 @@ struct PhysicsWorld::Impl {
             case ColliderShape::Mesh:
                 buildMeshShape(p, o, k, fail);
                 return;
+            case ColliderShape::HeightField:
+                buildHeightFieldShape(p, o, k, fail);
+                return;
             case ColliderShape::Plane:
                 // Unbounded: Bullet cannot move it, give it mass or put it in a compound.
                 if (k.onRigidBody) return fail("a plane collider is static only, not part of a rigid body");
@@ -352,6 +370,29 @@ struct PhysicsWorld::Impl {
                 return;
         }
         fail("unknown shape");
+    }
+
+    template <class Fail>
+    void buildHeightFieldShape(Part& p, SceneObject& o, const ShapeKey& k, Fail&& fail) {
+        if (k.onRigidBody) return fail("a height-field collider is static only, not part of a rigid body");
+        const std::shared_ptr<const HeightField>& field = o.collider()->heightField;
+        if (!field) return fail("height-field collider without heights");
+        if (!field->valid()) return fail("height field needs at least 2 x 2 finite heights and a spacing above 0");
+        p.heightData = field;
+        const float lo = field->minHeight(), hi = std::max(field->maxHeight(), lo + 1e-3f);
+        auto shape = std::make_unique<btHeightfieldTerrainShape>(field->columns, field->rows, field->heights.data(), lo, hi, 1, false);
+        shape->setLocalScaling(btVector3(field->spacing * k.scale.x, k.scale.y, field->spacing * k.scale.z));
+        shape->buildAccelerator();  // rays (every wheel, every step) walk chunks, not every cell
+        p.shape = std::move(shape);
+        p.convex = false;
+    }
+
+    // Where Bullet's centred height-field shape sits in its object's space: the grid's middle.
+    static Vec3 heightFieldMiddle(const Collider& c, const Vec3& scale) {
+        if (c.shape != ColliderShape::HeightField || !c.heightField || !c.heightField->valid()) return Vec3(0);
+        const HeightField& f = *c.heightField;
+        const float lo = f.minHeight(), hi = std::max(f.maxHeight(), lo + 1e-3f);
+        return Vec3(f.width() * 0.5f, (lo + hi) * 0.5f, f.length() * 0.5f) * scale;
     }
 
     static constexpr std::size_t kHullDirections = 256;
@@ -433,7 +474,10 @@ struct PhysicsWorld::Impl {
         im.m_vertexType = PHY_FLOAT;
         p.triangles = std::make_unique<btTriangleIndexVertexArray>();
         p.triangles->addIndexedMesh(im, PHY_INTEGER);
-        p.shape = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), true, true);
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), true, true);
+        p.edges = std::make_unique<btTriangleInfoMap>();
+        btGenerateInternalEdgeInfo(shape.get(), p.edges.get());
+        p.shape = std::move(shape);
         p.convex = false;
     }
 
@@ -459,6 +503,10 @@ struct PhysicsWorld::Impl {
             hi.setMax(toBt(w));
         }
         static_cast<btBvhTriangleMeshShape*>(p.shape.get())->refitTree(lo, hi);
+        if (p.edges) {  // the faces moved: which edges are inner ones, and their angles, again
+            p.edges = std::make_unique<btTriangleInfoMap>();
+            btGenerateInternalEdgeInfo(static_cast<btBvhTriangleMeshShape*>(p.shape.get()), p.edges.get());
+        }
         p.key = k;
         return true;
     }
@@ -466,14 +514,15 @@ struct PhysicsWorld::Impl {
     // The part's pose in its body's space, the collider centre included.
     static void relativePose(const SceneObject& owner, const SceneObject& o, const Collider& c, Vec3& pos, Quat& rot) {
         const Transform& t = o.transform();
+        const Vec3 centre = c.center * t.lossyScale() + heightFieldMiddle(c, t.lossyScale());
         if (&o == &owner) {
             // A plane's shape holds its centre itself (see buildPartShape), so it needs no compound.
-            pos = c.shape == ColliderShape::Plane ? Vec3(0) : c.center * t.lossyScale();
+            pos = c.shape == ColliderShape::Plane ? Vec3(0) : centre;
             rot = math::identity();
             return;
         }
         const Quat inv = glm::inverse(owner.transform().rotation());
-        const Vec3 worldCentre = t.position() + t.rotation() * (c.center * t.lossyScale());
+        const Vec3 worldCentre = t.position() + t.rotation() * centre;
         pos = inv * (worldCentre - owner.transform().position());
         rot = glm::normalize(inv * t.rotation());
     }
@@ -542,6 +591,10 @@ struct PhysicsWorld::Impl {
         b.retiredShapes.clear();
 
         applyMotion(b, owner);
+        // Contacts with a mesh collider (the body's own shape, not inside a compound) are smoothed.
+        const bool smooth = single && b.parts[0]->edges;
+        const int flags = b.rb->getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        b.rb->setCollisionFlags(smooth ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : flags);
 
         int group = b.motion == Motion::Dynamic ? kDynamicGroup
                     : b.motion == Motion::Kinematic ? kKinematicGroup : kStaticGroup;

@@ -44,6 +44,10 @@ void RaycastVehicle::setSteering(int wheel, float radians) const {
     if (btWheelInfo* w = wheelOf(id_, wheel)) w->m_steering = radians;
 }
 
+void RaycastVehicle::setFriction(int wheel, float friction) const {
+    if (btWheelInfo* w = wheelOf(id_, wheel)) w->m_frictionSlip = std::max(friction, 0.0f);
+}
+
 void RaycastVehicle::addDownforce(float newtons) const {
     VehicleRecord* r = record(id_);
     if (!r) return;

@@ -102,6 +102,7 @@ public:
     void setEngineForce(int wheel, float newtons) const;
     void setBrake(int wheel, float impulse) const;     // impulse scale per step, 0: free
     void setSteering(int wheel, float radians) const;  // positive to the right
+    void setFriction(int wheel, float friction) const;  // the tyre's grip (WheelSettings::friction) from now on
     // Along the chassis's own down axis, at its centre of mass, for the next step only.
     void addDownforce(float newtons) const;
 

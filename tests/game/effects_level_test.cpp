@@ -75,12 +75,12 @@ TEST(LevelEffectsShown, TheFinishThrowsConfettiThatLiesOnTheGroundWhileTheCamera
     EXPECT_GT(std::abs(std::remainder(bearing() - b0, 6.2832f)), 0.5f) << "the camera does not circle the car";
     s.run(3.5);
     // By now the confetti has come down: on the ground, never under it.
-    const float groundY = s.engine.findByName("Ground")->transform().position().y;
+    const float groundY = finish->transform().position().y;  // the road under the finish gate
     int resting = 0, flakes = 0;
     for (const sd::Particle& p : s.engine.services().get<sd::ParticleSystem>().particles()) {
         if (p.shape != sd::ParticleShape::Flake) continue;
         ++flakes;
-        EXPECT_GE(p.position.y, groundY - 1e-3f);
+        EXPECT_GE(p.position.y, groundY - 0.15f);  // the land beside the road lies a hand below it
         resting += p.position.y < groundY + 0.1f && p.velocity == sd::Vec3(0);
     }
     EXPECT_GT(flakes, 50);

@@ -35,7 +35,9 @@ struct Tyres : LevelScene {
     sd::GroundMarks& marks() { return engine.services().get<sd::GroundMarks>(); }
     // The ground the car drives on, given a surface.
     void groundOf(const std::string& material, const std::string& tag = "Untagged") {
-        sd::SceneObject* ground = engine.findByName("Ground");
+        // What the car's wheels stand on at the start (the level's road).
+        for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);
+        sd::SceneObject* ground = controller().raycastVehicle().wheel(0).ground.get();
         ASSERT_TRUE(ground && ground->meshRenderer());
         ground->meshRenderer()->material = material;
         ground->setTag(tag);

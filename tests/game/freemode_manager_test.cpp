@@ -319,8 +319,11 @@ TEST(FreeRoamScene, OpensWithTheChosenVehicleReadyToDrive) {
     EXPECT_TRUE(car->activeInHierarchy());
     EXPECT_EQ(car, gm->BicycleList[2].get());
     const sd::Vec3 p = car->transform().position();
-    EXPECT_NEAR(p.z, -20, 0.5) << "still at the spawn point";
-    EXPECT_LT(p.y, 1.5f) << "standing on the ground";
+    const sd::SceneObject* spawn = e.find("Spawn");  // the park's start (content/design/park.toml)
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_NEAR(p.z, spawn->transform().position().z, 0.5) << "still at the spawn point";
+    EXPECT_NEAR(p.x, spawn->transform().position().x, 0.5) << "still at the spawn point";
+    EXPECT_LT(p.y, spawn->transform().position().y + 0.5f) << "standing on the ground";
     EXPECT_FLOAT_EQ(gm->smoothFollowScript->distance, 8.18f);
     EXPECT_FALSE(e.log().contains("Collision Entered")) << "the ground is concrete";
     for (const char* other : {"Car1", "Car2", "Car4"}) EXPECT_EQ(e.find(other), nullptr) << other;
@@ -350,7 +353,8 @@ TEST(FreeRoamScene, AVehicleNumberOutsideTheListDrivesVehicleOne) {
         ASSERT_NE(car, nullptr);
         EXPECT_EQ(car, gm->BicycleList[0].get());
         EXPECT_TRUE(car->activeInHierarchy());
-        EXPECT_NEAR(car->transform().position().z, -20, 0.5) << "still at the spawn point";
+        ASSERT_NE(e.find("Spawn"), nullptr);
+        EXPECT_NEAR(car->transform().position().z, e.find("Spawn")->transform().position().z, 0.5) << "still at the spawn point";
         EXPECT_EQ(gm->smoothFollowScript->target.sceneObject(), car);
 
         gm->switchCameraFunction();

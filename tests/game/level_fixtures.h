@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "components/vehicle/RacingLine.h"
 #include "components/vehicle/VehicleController.h"
 #include "engine/core/Engine.h"
 #include "game/foundation/PrefKeys.h"
@@ -19,6 +20,7 @@ struct LevelScene {
     sd::Engine engine;
     bool ok = false;
     float rideY = 0;  // the spawn pose's height: the car's body on its wheels
+    float ride = 0;   // the spawn pose's height over the road at the start
 
     explicit LevelScene(int vehicle = 1, int level = 1) {
         engine.prefs().setInt(game::keys::Vehicle, vehicle);
@@ -34,6 +36,7 @@ struct LevelScene {
             return;
         }
         rideY = car().transform().position().y;
+        if (const sd::Transform* start = this->level().startPoint.get()) ride = rideY - start->position().y;
     }
 
     game::HudCameraScript& hud() { return *game::HudCameraScript::instance.get(); }
@@ -62,9 +65,21 @@ struct LevelScene {
 
     // The car at rest on its wheels `back` metres short of the object along +Z, heading +Z: 0 puts
     // its centre on the object's spot.
+    // The road rises and falls with the land: the car stands on the road at that spot (the height
+    // of the nearest point of the level's racing line).
     void placeCar(const sd::SceneObject& at, float back = 0) {
         const sd::Vec3 p = at.transform().position();
-        controller().resetTo(sd::Vec3(p.x, rideY, p.z - back), sd::Quat(1, 0, 0, 0));
+        controller().resetTo(sd::Vec3(p.x, roadHeight(p.x, p.z - back) + ride, p.z - back), sd::Quat(1, 0, 0, 0));
+    }
+    float roadHeight(float x, float z) {
+        sd::vehicle::RacingLine* line = sd::vehicle::RacingLine::active(engine.objects());
+        if (!line || line->world().empty()) return rideY - ride;
+        float best = 1e30f, y = rideY - ride;
+        for (const sd::Vec3& q : line->world()) {
+            const float d = (q.x - x) * (q.x - x) + (q.z - z) * (q.z - z);
+            if (d < best) best = d, y = q.y;
+        }
+        return y;
     }
     // The car's front `gap` metres short of the object's centre.
     void placeCarNoseAt(const sd::SceneObject& at, float gap) {

@@ -145,7 +145,7 @@ TEST(LevelGuidance, EdgeMarkerSitsOnTheEdgeTowardsTheGateOutOfView) {
 // camera and lies level across the view; the arrow itself still points at the finish.
 TEST(LevelGuidance, GuideArrowLeansItsFaceToTheChaseCamera) {
     struct Case {
-        float heading;  // the car's; level 1's finish lies straight ahead (+Z)
+        float heading;  // the car's, degrees from the way to level 1's finish
         float tipFrom, tipTo;  // the up part of the body's forward axis
     } cases[] = {{0, 0.4f, 0.8f}, {180, -0.8f, -0.4f}, {90, -0.15f, 0.15f}};
     for (const Case& c : cases) {
@@ -153,7 +153,9 @@ TEST(LevelGuidance, GuideArrowLeansItsFaceToTheChaseCamera) {
         LevelScene s(1, 1);
         ASSERT_TRUE(s.ok);
         startDriving(s);
-        s.controller().resetTo(s.car().transform().position(), sd::math::angleAxis(c.heading, sd::math::kUp));
+        const sd::Vec3 away = s.level().EndPoint.get()->position() - s.car().transform().position();
+        const float wayToFinish = std::atan2(away.x, away.z) * sd::math::kRad2Deg;
+        s.controller().resetTo(s.car().transform().position(), sd::math::angleAxis(wayToFinish + c.heading, sd::math::kUp));
         s.run(2.5);
         const sd::SceneObject& arrow = named(s, "GuideArrow");
         const sd::SceneObject& body = named(s, "GuideArrowMesh");
@@ -205,8 +207,10 @@ TEST(LevelGuidance, FinishBannerShowsTheTimeLeftAtTheLine) {
     LevelScene s(1, 1);
     ASSERT_TRUE(s.ok);
     startDriving(s);
-    s.placeCar(*s.level().checkPoints[0].sceneObject());
-    s.run(0.2);
+    for (const sd::TransformRef& cp : s.level().checkPoints) {  // every gate, then the finish
+        s.placeCar(cp.get()->object());
+        s.run(0.2);
+    }
     EXPECT_FALSE(named(s, "FinishBand").activeInHierarchy());
     s.placeCar(*s.level().EndPoint.sceneObject());
     std::string atTheLine;

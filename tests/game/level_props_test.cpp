@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/level/GetPoints.h"
+#include "engine/physics/PhysicsQueries.h"
 #include "level_fixtures.h"
 
 namespace {
@@ -111,18 +112,26 @@ TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
         const sd::ObjectRef ref = prop->ref();
         s.placeCarNoseAt(*prop, 12.0f);
         s.car().rigidBody()->setVelocity(sd::Vec3(0, 0, 12));
-        float lowest = start.y;
+        // How high the prop's centre stands over the ground below it (the road, or the land beside
+        // it, which rises and falls).
+        auto overGround = [&] {
+            const sd::Vec3 at = prop->transform().position();
+            sd::RaycastHit hit;
+            if (!s.engine.physicsQueries().raycastIgnoring(*prop, at + sd::Vec3(0, 20, 0), sd::Vec3(0, -1, 0), 80, &hit)) return 1e9f;
+            return at.y - hit.point.y;
+        };
+        float lowest = overGround();
         for (int f = 0; f < 105 && ref.get(); ++f) {  // 3.5 s (a ball is taken away 4 s after the hit)
             s.engine.frame(kFrame);
-            lowest = std::min(lowest, prop->transform().position().y);
+            lowest = std::min(lowest, overGround());
         }
         ASSERT_TRUE(ref.get()) << "gone before it landed";
         EXPECT_FALSE(prop->rigidBody()->isKinematic) << "not released";
         const sd::Vec3 p = prop->transform().position();
         EXPECT_GT(sd::math::distance(p, start), 1.0f) << "not moved by the car";
         EXPECT_GT(lowest, 0.0f) << "went through the ground";
-        EXPECT_GT(p.y, row.radius - 0.11f) << "sunk into the ground";
-        EXPECT_LT(p.y, row.radius + 1.0f) << "not on the ground after 3.5 s";
+        EXPECT_GT(overGround(), row.radius - 0.11f) << "sunk into the ground";
+        EXPECT_LT(overGround(), row.radius + 1.0f) << "not on the ground after 3.5 s";
     }
 }
 
@@ -130,7 +139,14 @@ TEST(LevelProps, ReleasedPropsAreSolidAndLandOnTheGround) {
 // parked at the spawn point for a second, none of them on any level is let go or moved. Level 1's
 // football, struck afterwards, is released and counted by the car.
 TEST(LevelProps, HeldPropsWaitForTheCar) {
-    for (int level = 1; level <= 10; ++level) {
+    int levels = 0;
+    {
+        LevelScene first(1, 1);
+        ASSERT_TRUE(first.ok);
+        levels = int(first.hud().levels.size());  // the levels the scene holds
+    }
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         LevelScene s(1, level);
         ASSERT_TRUE(s.ok);

@@ -265,7 +265,8 @@ TEST(LevelNumbers, OutOfRangeVehicleOrLevelPlaysTheFirstWithOneLogLine) {
         SCOPED_TRACE("vehicle " + std::to_string(row.vehicle) + " level " + std::to_string(row.level));
         LevelScene s(row.vehicle, row.level);
         ASSERT_TRUE(s.ok);
-        const bool vehicleOk = row.vehicle >= 1 && row.vehicle <= 6, levelOk = row.level >= 1 && row.level <= 10;
+        const bool vehicleOk = row.vehicle >= 1 && row.vehicle <= int(s.hud().Cars.size()),
+                   levelOk = row.level >= 1 && row.level <= int(s.hud().levels.size());
         EXPECT_EQ(&s.car(), s.hud().Cars[vehicleOk ? std::size_t(row.vehicle - 1) : 0].get());
         EXPECT_EQ(s.hud().currentLevel(), &s.hud().levels[levelOk ? std::size_t(row.level - 1) : 0]);
         std::size_t lines = 0;
@@ -273,9 +274,10 @@ TEST(LevelNumbers, OutOfRangeVehicleOrLevelPlaysTheFirstWithOneLogLine) {
         EXPECT_EQ(lines, row.lines);
         if (!levelOk) {
             EXPECT_EQ(s.hud().mytime, s.hud().levels[0].levelTime);
-            sd::SceneObject* cp = s.level().checkPoints[0].sceneObject();
-            s.placeCar(*cp);
-            s.run(0.2);
+            for (const sd::TransformRef& cp : s.level().checkPoints) {  // level 1's gates, one after the other
+                s.placeCar(cp.get()->object());
+                s.run(0.2);
+            }
             EXPECT_TRUE(s.level().EndPoint.sceneObject()->activeSelf()) << "level 1's chain did not go on";
         }
     }

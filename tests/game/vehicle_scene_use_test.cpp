@@ -52,8 +52,8 @@ float largestMove(const std::vector<sd::Vec3>& a, const std::vector<sd::Vec3>& b
 TEST(VehicleDents, EveryVehicleDentsOnAnObstacleButNotOnTheRoadOrARamp) {
     for (int vehicle = 1; vehicle <= 6; ++vehicle) {
         sd::Engine e;
-        // Level 4 opens with a table-top ramp and nothing else on the first straight.
-        ASSERT_TRUE(startLevel(e, vehicle, 4));
+        // Level 1 opens with a straight lane and a table-top ramp on it, nothing else in the way.
+        ASSERT_TRUE(startLevel(e, vehicle, 1));
         sd::SceneObject* car = playerCar(e);
         ASSERT_TRUE(car);
         auto* damage = car->get<game::MeshDamage>();
@@ -66,15 +66,15 @@ TEST(VehicleDents, EveryVehicleDentsOnAnObstacleButNotOnTheRoadOrARamp) {
         sd::vehicle::AutopilotSwitch::set(e, true);
         for (int i = 0; i < 126; ++i) e.frame(kFrame);  // the countdown: nobody drives until the controls show
         const float startZ = car->transform().position().z;
-        for (int i = 0; i < 150; ++i) e.frame(kFrame);  // 5 s: over the ramp, on to the first gate
-        EXPECT_GT(car->transform().position().z - startZ, 60) << "vehicle " << vehicle << " drove over the ramp";
+        for (int i = 0; i < 300; ++i) e.frame(kFrame);  // 10 s: over the ramp (it ends 124 m on)
+        EXPECT_GT(car->transform().position().z - startZ, 128) << "vehicle " << vehicle << " drove over the ramp";
         EXPECT_EQ(largestMove(fresh, bodyVertices(*car)), 0) << "vehicle " << vehicle << ": road and ramp dented it";
 
         // A wall (not "Concrete") straight ahead at speed.
         sd::vehicle::AutopilotSwitch::set(e, false);
         sd::SceneObject& wall = e.createObject("Wall");
         const sd::Vec3 ahead = car->transform().position() + car->transform().forward() * 6.0f;
-        wall.transform().setPosition(sd::Vec3(ahead.x, 1.5f, ahead.z));
+        wall.transform().setPosition(sd::Vec3(ahead.x, ahead.y + 1.0f, ahead.z));
         wall.transform().setRotation(car->transform().rotation());
         wall.addCollider().size = sd::Vec3(8, 3, 1);
         car->rigidBody()->setVelocity(car->transform().forward() * 25.0f);
@@ -93,8 +93,8 @@ struct TrafficCase {
 // order, as it reaches it (a signal met twice while turning skipped a corner and sent the trucks
 // across the loop), keeps moving to the end, stays upright and keeps clear of the other truck.
 TEST(Traffic, TrucksDriveTheirLoopsCornerByCornerAndKeepMoving) {
-    for (const TrafficCase c : {TrafficCase{1, 2, 1.0f / 30}, TrafficCase{1, 2, 1.0f / 60}, TrafficCase{2, 1, 1.0f / 30},
-                                TrafficCase{4, 2, 1.0f / 30}, TrafficCase{4, 2, 1.0f / 60}}) {
+    for (const TrafficCase c : {TrafficCase{1, 2, 1.0f / 30}, TrafficCase{1, 2, 1.0f / 60}, TrafficCase{9, 1, 1.0f / 30},
+                                TrafficCase{3, 2, 1.0f / 30}, TrafficCase{3, 2, 1.0f / 60}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(int(std::lround(1 / c.frame))) + " fps");
         sd::Engine e;
         ASSERT_TRUE(startLevel(e, 1, c.level));
@@ -109,7 +109,8 @@ TEST(Traffic, TrucksDriveTheirLoopsCornerByCornerAndKeepMoving) {
             sd::Vec3 at20sToGo;
         };
         std::map<game::WayPointsCSharp*, Watch> watch;
-        for (auto* t : trucks) watch[t].index = t->WPindexPointer;
+        std::map<game::WayPointsCSharp*, float> yard;  // the height of the truck's yard road
+        for (auto* t : trucks) watch[t].index = t->WPindexPointer, yard[t] = t->transform().position().y;
         float closest = 1e9f;
         const int frames = int(std::lround(120 / c.frame));
         for (int i = 0; i < frames; ++i) {
@@ -135,7 +136,7 @@ TEST(Traffic, TrucksDriveTheirLoopsCornerByCornerAndKeepMoving) {
             const Watch& w = watch[t];
             EXPECT_GE(w.corners, int(t->waypoints.size()) + 1) << t->object().name() << ": less than a lap in two minutes";
             EXPECT_GT(glm::distance(t->transform().position(), w.at20sToGo), 20.0f) << t->object().name() << " stopped";
-            EXPECT_NEAR(t->transform().position().y, 0, 1e-3);
+            EXPECT_NEAR(t->transform().position().y, yard[t], 1e-3);
             EXPECT_NEAR(t->transform().up().y, 1, 1e-3) << "a truck stays upright";
         }
         if (trucks.size() > 1) {
