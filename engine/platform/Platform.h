@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Quality.h"
+
 namespace sd {
 
 class Engine;
@@ -60,6 +62,18 @@ public:
     int usableHeight() const { return usableH_; }
     void setUsableArea(int w, int h) { usableW_ = w; usableH_ = h; }
 
+    // The renderer's quality preset and anti-aliasing, as the game asks for them (the settings, the
+    // command line); the window follows when the revision changes.
+    const GraphicsMode& graphicsMode() const { return graphics_; }
+    void setGraphicsMode(const GraphicsMode& mode) {
+        if (mode == graphics_) return;
+        graphics_ = mode;
+        ++graphicsRevision_;
+    }
+    unsigned graphicsRevision() const { return graphicsRevision_; }
+    // The quality the picture is drawn at now: the preset the choice comes to on this screen.
+    const QualityLevel& quality() const { return qualityLevel(presetFor(graphics_.quality, width_, height_)); }
+
     bool focused() const { return focused_; }
     void setFocused(bool focused);
 
@@ -88,6 +102,8 @@ private:
     DisplayMode display_;
     unsigned displayRevision_ = 0;
     WindowPlacement placement_;
+    GraphicsMode graphics_;
+    unsigned graphicsRevision_ = 0;
     int usableW_ = 0, usableH_ = 0;
     bool focused_ = true;
     std::filesystem::path screenshotDir_;
