@@ -10,6 +10,7 @@
 // Messages for the player (a screenshot written) wait in a queue for whatever shows them.
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,15 +63,23 @@ public:
     int usableHeight() const { return usableH_; }
     void setUsableArea(int w, int h) { usableW_ = w; usableH_ = h; }
 
-    // The renderer's quality preset and anti-aliasing, as the game asks for them (the settings, the
-    // command line); the window follows when the revision changes.
+    // The renderer's quality preset and anti-aliasing as the player's settings ask for them; what
+    // the command line gave (--quality, --msaa N, --no-msaa) wins over them for the run.
     const GraphicsMode& graphicsMode() const { return graphics_; }
     void setGraphicsMode(const GraphicsMode& mode) {
-        if (mode == graphics_) return;
+        asked_ = mode;
         graphics_ = mode;
-        ++graphicsRevision_;
+        if (forcedQuality_) graphics_.quality = *forcedQuality_;
+        if (forcedSamples_) graphics_.samples = *forcedSamples_;
     }
-    unsigned graphicsRevision() const { return graphicsRevision_; }
+    void forceGraphics(std::optional<QualityChoice> quality, std::optional<int> samples) {
+        forcedQuality_ = quality;
+        forcedSamples_ = samples;
+        setGraphicsMode(asked_);
+    }
+    // Every surface in its plain colour and no shadows: what the renderer's benchmark compares with.
+    bool bareLook() const { return bareLook_; }
+    void setBareLook(bool bare) { bareLook_ = bare; }
     // The quality the picture is drawn at now: the preset the choice comes to on this screen.
     const QualityLevel& quality() const { return qualityLevel(presetFor(graphics_.quality, width_, height_)); }
 
@@ -102,8 +111,10 @@ private:
     DisplayMode display_;
     unsigned displayRevision_ = 0;
     WindowPlacement placement_;
-    GraphicsMode graphics_;
-    unsigned graphicsRevision_ = 0;
+    GraphicsMode graphics_, asked_;
+    std::optional<QualityChoice> forcedQuality_;
+    std::optional<int> forcedSamples_;
+    bool bareLook_ = false;
     int usableW_ = 0, usableH_ = 0;
     bool focused_ = true;
     std::filesystem::path screenshotDir_;

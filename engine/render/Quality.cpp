@@ -26,8 +26,9 @@ QualityPreset presetFor(QualityChoice choice, int width, int height) {
     return QualityPreset::Low;
 }
 
-int samplesFor(const GraphicsMode& mode, const QualityLevel& level) {
-    const int samples = std::min(mode.samples, level.maxSamples);
+int samplesFor(const GraphicsMode& mode, const QualityLevel& level, bool softwareRenderer) {
+    const int asked = mode.samples < 0 ? (softwareRenderer ? 0 : 4) : mode.samples;
+    const int samples = std::min(asked, level.maxSamples);
     return samples >= 2 ? samples : 0;
 }
 

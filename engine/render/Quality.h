@@ -10,8 +10,9 @@
 // "auto" picks by the number of pixels drawn: high up to about 800 x 600, medium up to about
 // 1920 x 1080, low beyond, so the frame rate holds on a software renderer. Draw distance scales the
 // cameras' far clip and their layers' cull distances; the particle budget is the most particles
-// alive at once. Anti-aliasing is the player's number of samples (off, 2x, 4x, 8x: 4x by default)
-// held to the preset's most, and to what the driver offers.
+// alive at once. Anti-aliasing is the player's number of samples (off, 2x, 4x, 8x) held to the
+// preset's most and to what the driver offers; by default "auto": 4x where the driver draws on a
+// graphics card, off on a software renderer (there multisampling costs two to three times the frame).
 #include <cstdint>
 
 namespace sd {
@@ -35,7 +36,8 @@ const QualityLevel& qualityLevel(QualityPreset preset);
 // What the player asks for: a preset or "auto", and anti-aliasing samples (0 = off).
 enum class QualityChoice { Auto, Low, Medium, High };
 inline constexpr const char* kQualityChoiceNames[] = {"auto", "low", "medium", "high"};
-inline constexpr int kDefaultSamples = 4;
+inline constexpr int kAutoSamples = -1;  // 4x on a graphics card, none on a software renderer
+inline constexpr int kDefaultSamples = kAutoSamples;
 
 struct GraphicsMode {
     QualityChoice quality = QualityChoice::Auto;
@@ -45,7 +47,7 @@ struct GraphicsMode {
 
 // The preset a choice comes to on a picture of width x height pixels.
 QualityPreset presetFor(QualityChoice choice, int width, int height);
-// The samples drawn with: the player's, held to the preset's most (0 or 1: none).
-int samplesFor(const GraphicsMode& mode, const QualityLevel& level);
+// The samples drawn with: the player's (auto: see above), held to the preset's most (0 or 1: none).
+int samplesFor(const GraphicsMode& mode, const QualityLevel& level, bool softwareRenderer);
 
 }  // namespace sd

@@ -329,6 +329,10 @@ bool SceneRenderer::init(Log& log, const std::filesystem::path& contentDir, std:
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     maxSamples_ = samples;
+    const GLubyte* name = glGetString(GL_RENDERER);
+    const std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("swrast") != std::string::npos || renderer.find("Software") != std::string::npos;
     textures_.setContentDir(contentDir, &log);
     std::vector<std::string> problems;
     library_.load(contentDir / MaterialLibrary::kFile, problems);
@@ -382,8 +386,11 @@ void SceneRenderer::gather(Engine& engine) {
     f.lamps.clear();
     const QualityLevel& quality = engine.platform().quality();
     f.quality = quality.preset;
-    f.samples = std::min(samplesFor(engine.platform().graphicsMode(), quality), maxSamples_);
+    f.samples = std::min(samplesFor(engine.platform().graphicsMode(), quality, software_), maxSamples_);
     if (f.samples < 2) f.samples = 0;
+    const bool bare = engine.platform().bareLook();
+    materialsOn_ = !bare;
+    shadowsOn_ = !bare;
     f.materials = materialsOn_;
     std::vector<SceneObject*> cameras, lamps;
     const SceneObject* sunObject = nullptr;

@@ -211,6 +211,7 @@ private:
     GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
     int maxSamples_ = 0;  // what the driver offers
+    bool software_ = false;  // Mesa's software renderers: anti-aliasing "auto" is off there
     float time_ = 0;
     MeshCache meshes_;
     GLuint emptyVao_ = 0;
