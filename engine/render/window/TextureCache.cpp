@@ -44,6 +44,9 @@ GLuint TextureCache::get(const std::string& path, Kind kind, const std::string& 
         if (log_) log_->error(error + " (material '" + material + "'); drawn in its colour");
         return 0;
     }
+    // Loaded while a material's textures are being bound: the unit in use keeps what it holds.
+    GLint held = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -55,7 +58,7 @@ GLuint TextureCache::get(const std::string& path, Kind kind, const std::string& 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(GL_TEXTURE_2D, GLuint(held));
     return id;
 }
 
