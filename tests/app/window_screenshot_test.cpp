@@ -329,3 +329,33 @@ TEST_F(WindowScreenshotTest, AntiAliasingSmoothsEdgesOnlyAndCanBeTurnedOff) {
     EXPECT_LT(differingShare(off, on), 0.05);
     EXPECT_GT(distinctColours(on), distinctColours(off));
 }
+
+TEST_F(WindowScreenshotTest, AtNightALampLightsTheGroundAroundIt) {
+    auto night = [](bool lamp) {
+        return [lamp](sd::Engine& e, int) {
+            setMaterial(e, "Slab", "");
+            e.findByName("Sky")->sky()->night = true;
+            e.findByName("Sun")->light()->intensity = 0.15f;
+            e.findByName("Sun")->light()->ambient = 0.1f;
+            e.findByName("Lamp")->setActive(lamp);
+        };
+    };
+    SHOOT_OR_SKIP(dark, "window_look.json", "look-night", night(false));
+    SHOOT_OR_SKIP(lit, "window_look.json", "look-night-lamp", night(true));
+    EXPECT_GT(mean(brightness(lit, kLitGround)), mean(brightness(dark, kLitGround)) + 20);
+    // Beyond its reach the night is as dark as without it.
+    constexpr Patch kFar{0.0f, 0.08f, 0.1f, 0.14f};
+    EXPECT_NEAR(mean(brightness(lit, kFar)), mean(brightness(dark, kFar)), 2.0);
+}
+
+TEST_F(WindowScreenshotTest, AMaterialChangedOnAStillScreenIsDrawn) {
+    // The scene stands still (its clouds too), so its picture is kept and copied; a material given
+    // while it stands must still show.
+    auto wood = [](sd::Engine& e) { setMaterial(e, "Slab", "wood"); };
+    SHOOT_OR_SKIP(first, "window_look.json", "look-still-first", [&](sd::Engine& e, int) { wood(e); });
+    SHOOT_OR_SKIP(later, "window_look.json", "look-still-later", {}, 0.25f,
+                  [&](sd::Engine& e, int frame) { if (frame == 3) wood(e); });
+    SHOOT_OR_SKIP(before, "window_look.json", "look-still-before");
+    EXPECT_GT(differingShare(before, first), 0.01);
+    EXPECT_LT(differingShare(first, later), 0.0005);
+}

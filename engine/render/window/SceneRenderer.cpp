@@ -791,7 +791,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
                 const std::size_t i = std::size_t(c);
                 ShadowSource source = shadowSourceFor(cam, sunDir, c);
                 if (shadowMapValid_[i] && source.sameAs(shadowDrawnFrom_[i])) continue;
-                if (!shadowMapValid_[i] || still_ || (frames_ + i) % kShadowRedrawInterval == 0) {
+                if (!shadowMapValid_[i] || still_ || frames_ % kShadowRedrawInterval == 0) {
                     drawShadows(source, *shadowMaps_[i]);
                     shadowDrawnFrom_[i] = std::move(source);
                     shadowMapValid_[i] = true;
