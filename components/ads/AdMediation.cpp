@@ -84,7 +84,7 @@ void AdMediation::buildInterface() {
     bt.fontSize = 22;
     bannerObject_ = banner.ref();
     bannerText_ = bannerText.ref();
-    engine_.dontDestroyOnLoad(banner);
+    engine_.keepAcrossScenes(banner);
     banner.setActive(false);
 
     sd::UiRect full;
@@ -102,7 +102,7 @@ void AdMediation::buildInterface() {
     skipButton_ = button(engine_, "Ad Skip", "Close early", overlay, 110, "CloseEarly").ref();
     overlay_ = overlay.ref();
     overlayText_ = text.ref();
-    engine_.dontDestroyOnLoad(overlay);
+    engine_.keepAcrossScenes(overlay);
     overlay.setActive(false);
 
     sd::UiRect debugRect;
@@ -116,7 +116,7 @@ void AdMediation::buildInterface() {
     dt.align = sd::TextAlign::Left;
     dt.colour = {1, 1, 0.4f, 1};
     debugText_ = debug.ref();
-    engine_.dontDestroyOnLoad(debug);
+    engine_.keepAcrossScenes(debug);
     debug.setActive(config_.debug);
 }
 

@@ -15,7 +15,7 @@ Text& debugText(Engine& engine, ObjectRef& slot, const char* name, Vec2 anchor, 
         Text& t = o->addText();
         t.fontSize = 16;
         t.colour = colour;
-        engine.dontDestroyOnLoad(*o);
+        engine.keepAcrossScenes(*o);
         slot = o->ref();
     }
     return *o->text();

@@ -17,7 +17,7 @@ void OverlayToast::show(sd::Engine& engine, const std::string& text, double seco
         r.size = {520, 70};
         toast->addImage().colour = {0.12f, 0.12f, 0.16f, 0.92f};
         toast->addText().fontSize = 18;
-        engine.dontDestroyOnLoad(*toast);
+        engine.keepAcrossScenes(*toast);
         object_ = toast->ref();
     }
     toast->text()->text = text;

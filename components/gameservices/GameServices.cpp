@@ -167,7 +167,7 @@ SceneObject& GameServices::openScreen(const std::string& title, const std::vecto
     b.label = "Close";
     b.onClick.push_back(MethodBinding{root.ref(), GameServicesScreen::kClassName, "Close", {}, false});
 
-    engine_.dontDestroyOnLoad(root);
+    engine_.keepAcrossScenes(root);
     screen_ = root.ref();
     return root;
 }

@@ -131,7 +131,7 @@ void RatePopup::buildInterface() {
         button.label = *b.label;
         button.onClick.push_back({popup.ref(), RatePopupPanel::kClassName, b.method, {}, false});
     }
-    engine_.dontDestroyOnLoad(popup);
+    engine_.keepAcrossScenes(popup);
     popup_ = popup.ref();
 }
 

@@ -284,7 +284,7 @@ void PlayerSettings::updateFrameRate() {
         Text& t = counter->addText();
         t.fontSize = 14;
         t.text = "-- FPS";
-        engine_.dontDestroyOnLoad(*counter);
+        engine_.keepAcrossScenes(*counter);
         frameRate_ = counter->ref();
         frameRateSince_ = engine_.time().realTimeExact();
         framesCounted_ = 0;

@@ -187,7 +187,7 @@ void Store::showOverlay(const StoreProduct& p) {
     button("StoreBuyButton", "Buy", 0.28f, "Buy");
     button("StoreCancelButton", "Cancel", 0.72f, "Cancel");
 
-    engine_.dontDestroyOnLoad(root);
+    engine_.keepAcrossScenes(root);
     overlay_ = root.ref();
 }
 

@@ -398,7 +398,7 @@ void Engine::destroy(SceneObject& object) {
     pendingDestroy_.push_back(object.ref());
 }
 
-void Engine::dontDestroyOnLoad(SceneObject& object) {
+void Engine::keepAcrossScenes(SceneObject& object) {
     if (object.parent()) {
         log_.warn("only a root object can survive scene changes: '" + object.name() + "'");
         return;

@@ -94,7 +94,7 @@ public:
     SceneObject& createDetached(std::string name, std::uint32_t sceneSerial);
     SceneObject& instantiate(const SceneObject& source, SceneObject* parent = nullptr) override;
     void destroy(SceneObject& object) override;
-    void dontDestroyOnLoad(SceneObject& object) override;
+    void keepAcrossScenes(SceneObject& object) override;
     SceneObject* find(std::string_view name) const override;
     SceneObject* findByName(std::string_view name) const override;
     SceneObject* findWithTag(std::string_view tag) const override;

@@ -20,7 +20,7 @@ public:
     // Destroys the object and its descendants at the end of the frame.
     virtual void destroy(SceneObject& object) = 0;
     // Moves a root object to the persistent root: it survives scene changes.
-    virtual void dontDestroyOnLoad(SceneObject& object) = 0;
+    virtual void keepAcrossScenes(SceneObject& object) = 0;
 
     virtual SceneObject* find(std::string_view name) const = 0;        // active objects only
     virtual SceneObject* findByName(std::string_view name) const = 0;  // active or not

@@ -31,7 +31,7 @@ void AchievementsLeaderboard::wake() {
         objects().destroy(object());
     } else {
         Instance = this;
-        objects().dontDestroyOnLoad(object());
+        objects().keepAcrossScenes(object());
     }
     // A duplicate signs in too before it goes: one more attempt, one more result line.
     sd::BehaviourRef<AchievementsLeaderboard> self(this);

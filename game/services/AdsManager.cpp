@@ -46,7 +46,7 @@ void AdsManager::wake() {
         objects().destroy(object());
     } else {
         Instance = this;
-        objects().dontDestroyOnLoad(object());
+        objects().keepAcrossScenes(object());
     }
     requestStartupServices(services());
     // The start-up calls above cancelled the pending reminder; a later instance never reaches its

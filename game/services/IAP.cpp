@@ -34,7 +34,7 @@ void IAP::start() {
         objects().destroy(object());
     } else {
         Instance = this;
-        objects().dontDestroyOnLoad(object());
+        objects().keepAcrossScenes(object());
     }
     // Both the surviving object and a duplicate ask the store to start; once it is ready the
     // request does nothing.

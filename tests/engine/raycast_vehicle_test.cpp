@@ -73,7 +73,7 @@ class VehicleEnding : public RaycastVehicleTest, public ::testing::WithParamInte
 
 TEST_P(VehicleEnding, LeavesEveryHandleNullAndHarmless) {
     sd::SceneObject& car = chassis();
-    e.dontDestroyOnLoad(car);
+    e.keepAcrossScenes(car);
     sd::RaycastVehicle v = e.physics().createVehicle(car, carSettings());
     ASSERT_TRUE(v);
     EXPECT_EQ(v.chassis().get(), &car);

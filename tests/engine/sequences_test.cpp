@@ -124,7 +124,7 @@ TEST(Sequences, ASceneChangeEndsTheScenesSequencesButNotThoseOfSurvivors) {
     ASSERT_TRUE(e.loadSceneText(R"({"scene":"One","objects":[]})"));
     auto& local = *e.createObject("Local").add<Waiter>();
     sd::SceneObject& keeperObj = e.createObject("Keeper");
-    e.dontDestroyOnLoad(keeperObj);
+    e.keepAcrossScenes(keeperObj);
     auto& keeper = *keeperObj.add<Waiter>();
     local.waitFor(sd::Clock::Real, 1.0f, "local");
     keeper.waitFor(sd::Clock::Real, 1.0f, "keeper");
