@@ -23,6 +23,7 @@
 // bad entry is left out, each with a line naming the file, the entry and the field. Textures are
 // the window's business (engine/render/window/TextureCache.h): one that cannot be loaded is logged
 // once and the surface is drawn in its colour.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@
 namespace sd {
 
 class Fields;
+
+// Colours in scene and material data are sRGB, as a paint program shows them; light adds up in
+// linear light. A channel of one turned into the other (a power curve close to the exact one).
+inline float toLinear(float srgb) { return srgb <= 0 ? 0.0f : std::pow(srgb, 2.2f); }
 
 struct TerrainLayers {
     std::string low;      // material on flat, low ground

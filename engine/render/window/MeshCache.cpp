@@ -1,8 +1,10 @@
 #include "engine/render/window/MeshCache.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <vector>
+
+#include "engine/render/Materials.h"
 
 namespace sd::gl {
 namespace {
@@ -14,8 +16,6 @@ struct Vertex {
     float uv[2];
     float tangent[4];
 };
-
-float linear(float c) { return c <= 0 ? 0.0f : std::pow(c, 2.2f); }
 
 // The axis (0 x, 1 y, 2 z) a face is turned to most, and the texture coordinates of a point on it
 // in metres: u runs along the face's width, v up it (along z on a floor).
@@ -107,7 +107,7 @@ void MeshCache::upload(GpuMesh& gpu, const Mesh& mesh) {
         const Vec3& p = source->vertices[i];
         const Vec3& nn = source->normals[i];
         const Colour c = i < source->colours.size() ? source->colours[i] : Colour{1, 1, 1, 1};
-        return Vertex{{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {linear(c.r), linear(c.g), linear(c.b), c.a}, {uv.x, uv.y}, {1, 0, 0, 1}};
+        return Vertex{{p.x, p.y, p.z}, {nn.x, nn.y, nn.z}, {toLinear(c.r), toLinear(c.g), toLinear(c.b), c.a}, {uv.x, uv.y}, {1, 0, 0, 1}};
     };
     // A triangle that points past the vertex list becomes an empty one (not handed to the driver as
     // it is, and not dropped: the sub-meshes' ranges count triangles as the mesh does).

@@ -289,8 +289,7 @@ struct Frustum {
 const Vec3 kDefaultSun = glm::normalize(Vec3(-0.35f, -0.8f, 0.45f));
 
 Vec4 rgba(const Colour& c) { return Vec4(c.r, c.g, c.b, c.a); }
-float linear(float c) { return c <= 0 ? 0.0f : std::pow(c, 2.2f); }
-Vec3 linear(const Vec3& c) { return Vec3(linear(c.x), linear(c.y), linear(c.z)); }
+Vec3 linear(const Vec3& c) { return Vec3(toLinear(c.x), toLinear(c.y), toLinear(c.z)); }
 Vec3 linear(const Colour& c) { return linear(Vec3(c.r, c.g, c.b)); }
 
 template <class T>

@@ -97,11 +97,6 @@ public:
 
     const Stats& stats() const { return stats_; }
     MeshCache& meshes() { return meshes_; }
-    void setShadows(bool on) { shadowsOn_ = on; }
-    // Materials off: every mesh in its plain colour (what the benchmark compares against).
-    void setMaterials(bool on) { materialsOn_ = on; }
-    const MaterialLibrary& materials() const { return library_; }
-    TextureCache& textures() { return textures_; }
 
 private:
     // Everything one mesh's picture depends on. Whatever the renderer comes to draw from (a
@@ -207,7 +202,7 @@ private:
     MaterialLibrary library_;
     TextureCache textures_;
     std::set<std::string> unknownMaterials_;  // logged once each
-    bool materialsOn_ = true;
+    bool materialsOn_ = true;  // off under the platform's bare look: plain colours
     GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
     int maxSamples_ = 0;  // what the driver offers
@@ -223,7 +218,7 @@ private:
     int keptWidth_ = 0, keptHeight_ = 0;
     Stats stats_;
     static constexpr int kShadowRedrawInterval = 2;
-    bool shadowsOn_ = true;
+    bool shadowsOn_ = true;  // off under the platform's bare look
     std::array<bool, 2> shadowMapValid_{};
     std::uint64_t frames_ = 0;
 };
