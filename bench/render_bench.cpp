@@ -10,8 +10,10 @@
 //     scene is copied from the picture kept of it); "menu, all" draws its scene again every frame;
 //   - the idle main menu through the game's own windowed loop for 10 s at 60 Hz (the renderer's
 //     default threads): the share of a core it keeps busy, and how many frames it drew;
-//   - level 4 while the autopilot drives, and a busy generated track: frames per second and the
-//     share of the frame spent in logic against drawing.
+//   - level 4 while the autopilot drives, the same with a storm of effects round the car (tyre
+//     smoke, dust and confetti keeping about 3000 particles alive, the skid-mark ring full), and a
+//     busy generated track: frames per second and the share of the frame spent in logic against
+//     drawing; the storm's cost as a ratio to the plain level.
 //
 //   bench_render_bench [FRAMES]                 every case (FRAMES drawn frames each, default 300)
 //   bench_render_bench --first-frame            the first frame only
@@ -43,6 +45,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Presenter.h"
 #include "engine/platform/window/BareWindow.h"
+#include "engine/render/GroundMarks.h"
+#include "engine/render/Particles.h"
+#include "game/effects/EffectSpawner.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/level/HudCameraScript.h"
 
@@ -108,7 +113,7 @@ bool openGarage(sd::Engine& engine) {
 
 bool setUp(sd::Engine& engine, const std::string& name) {
     if (name == "busy") return loadBusyTrack(engine);
-    if (name == "level") {
+    if (name == "level" || name == "level-fx") {
         engine.prefs().setInt(game::keys::Vehicle, 1);
         engine.prefs().setInt(game::keys::Level, 4);
         if (!engine.start("GamePlay") || !game::HudCameraScript::instance) return false;
@@ -196,7 +201,8 @@ int runCase(const std::string& name, int width, int height, int frames) {
         return 0;
     }
     sd::SceneObject* camera = engine.findByName("Main Camera");
-    const bool level = name == "level", busy = name == "busy";
+    const bool storm = name == "level-fx";
+    const bool level = name == "level" || storm, busy = name == "busy";
     // The menu with its scene drawn again every frame (the camera nudged), not copied from the
     // picture kept while it stands still.
     const bool nudged = name == "menu-moving";
@@ -213,6 +219,29 @@ int runCase(const std::string& name, int width, int height, int frames) {
         return hud && hud->target ? hud->target->position() : sd::Vec3(0);
     };
     const sd::Vec3 carFrom = carPosition();
+    // The storm: what a slide across a dusty road throws, and a finish's confetti, every frame.
+    game::EffectSpawner spawner(3);
+    sd::ParticleSystem& particles = engine.services().get<sd::ParticleSystem>();
+    sd::GroundMarks& marks = engine.services().get<sd::GroundMarks>();
+    const int track = storm ? marks.openTrack() : -1;
+    if (storm)  // the mark ring full from the start: a long slide in circles round the start
+        for (int i = 0; i < marks.capacity() + 2; ++i) {
+            const float a = float(i) * 0.02f;
+            marks.lay(track, carFrom + sd::Vec3(std::cos(a), 0, std::sin(a)) * (6.0f + float(i) * 0.01f), sd::Vec3(0, 1, 0),
+                      sd::Vec3(std::cos(a), 0, std::sin(a)), 0.25f, 1);
+        }
+    auto stormFrame = [&] {
+        game::EffectSource source;
+        source.position = carPosition();
+        source.strength = 1;
+        spawner.emit(particles, game::EffectKind::Smoke, source, 12);
+        source.tint = sd::Vec4(0.72f, 0.62f, 0.48f, 1);
+        spawner.emit(particles, game::EffectKind::Dust, source, 12);
+        source.position += sd::Vec3(0, 2, 0);
+        source.floorY = carFrom.y - 1;
+        spawner.emit(particles, game::EffectKind::Confetti, source, 8);
+    };
+    int liveSum = 0;
     double logic = 0, render = 0;
     const double cpu0 = cpuSeconds();
     const auto start = Clock::now();
@@ -222,8 +251,10 @@ int runCase(const std::string& name, int width, int height, int frames) {
         if (camera && nudged) camera->transform().translate(sd::Vec3(i % 2 ? 0.001f : -0.001f, 0, 0));
         presenter->pollEvents(engine);
         auto t = Clock::now();
+        if (storm) stormFrame();
         engine.frame(1.0f / 60);
         logic += since(t);
+        liveSum += particles.liveCount();
         t = Clock::now();
         presenter->present(engine);
         render += since(t);
@@ -234,6 +265,7 @@ int runCase(const std::string& name, int width, int height, int frames) {
               {"logic_share", logic / total},
               {"draw_share", render / total}};
     if (level) f["car_m"] = sd::math::distance(carFrom, carPosition());
+    if (storm) f["particles"] = double(liveSum) / frames;
     report(f);
     engine.shutdown();
     return 0;
@@ -426,7 +458,9 @@ int main(int argc, char** argv) {
     }
 
     std::printf("render_bench: moving scenes at 800x480 (default llvmpipe threads, %d frames)\n", frames);
+    double plainLevelMs = 0;
     for (const auto& [name, label] : {std::pair{"level", "level 4 while the autopilot drives"},
+                                      std::pair{"level-fx", "the same in a storm of effects"},
                                       std::pair{"busy", "the busy track (~450 meshes)"}}) {
         Figures f;
         if (!runChild(name, 800, 480, frames, false, f)) {
@@ -437,6 +471,9 @@ int main(int argc, char** argv) {
         std::printf("  %-36s %6.1f fps, %6.2f CPU ms a frame, logic %4.1f%%, drawing %4.1f%%", label, 1000 / f["wall_ms"],
                     f["cpu_ms"], 100 * f["logic_share"], 100 * f["draw_share"]);
         if (f.count("car_m")) std::printf(", the car drove %.0f m", f["car_m"]);
+        if (std::string(name) == "level") plainLevelMs = f["wall_ms"];
+        if (f.count("particles") && plainLevelMs > 0)
+            std::printf(", %.0f particles live, %.2fx the plain level's frame", f["particles"], f["wall_ms"] / plainLevelMs);
         std::printf("\n");
     }
     // The look: each quality preset on level 4 while the autopilot drives, against the same run

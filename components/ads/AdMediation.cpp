@@ -90,7 +90,7 @@ void AdMediation::buildInterface() {
     sd::UiRect full;
     full.stretch = true;
     sd::SceneObject& overlay = uiObject(engine_, "Ad Overlay", nullptr, full);
-    overlay.addImage().colour = {0.05f, 0.05f, 0.08f, 0.96f};
+    overlay.addImage().colour = {0.05f, 0.05f, 0.08f, 1};  // opaque, as an ad covers the game
     overlay.add<AdOverlay>();
     sd::UiRect textRect;
     textRect.anchor = {0.5f, 0.6f};

@@ -142,7 +142,7 @@ SceneObject& GameServices::openScreen(const std::string& title, const std::vecto
     SceneObject& root = engine_.createObject(kScreenName);
     root.setLayer(kUiOverlayLayer);
     root.addUiRect().stretch = true;
-    root.addImage().colour = {0.05f, 0.07f, 0.12f, 0.92f};
+    root.addImage().colour = {0.05f, 0.07f, 0.12f, 1};  // opaque: nothing of the menu shows through
     root.add<GameServicesScreen>();
 
     auto text = [&](const std::string& name, const std::string& s, float y, float size) {

@@ -4,10 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "components/common/ToastStack.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
-#include "engine/core/SceneObject.h"
-#include "engine/ui/UiLayout.h"
 
 namespace sd::notifications {
 
@@ -65,7 +64,7 @@ void LocalNotifications::CancelAllNotifications() {
     engine_.journal().record("notification cancel-all");
     pending_.clear();
     save();
-    toast_.hide();
+    engine_.service<sd::comp::ToastStack>().dismiss(kToastName);
 }
 
 std::int32_t LocalNotifications::SendNotification(const std::string& title, const std::string& text,
@@ -109,12 +108,12 @@ std::vector<std::string> LocalNotifications::describePending() const {
 }
 
 void LocalNotifications::showToast(const Notification& n) {
-    toast_.show(engine_, n.title + "\n" + n.text, kToastSeconds);
+    engine_.service<sd::comp::ToastStack>().show(n.title + "\n" + n.text, sd::AudioClip{"sounds/toast.wav"},
+                                                 kToastName, kToastSeconds);
     engine_.log().info("notification: " + n.title);
 }
 
 void LocalNotifications::tick(sd::Engine& engine) {
-    toast_.tick(engine);
     if (pending_.empty()) return;
     const std::int64_t t = now();
     bool changed = false;

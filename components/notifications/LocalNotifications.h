@@ -5,8 +5,8 @@
 // every notification of the app, scheduled or shown. SendNotification schedules one at the current
 // time plus a delay. The schedule is kept in the component's own keys of the save store, so a later
 // launch still knows (and can cancel) what an earlier one scheduled. A notification that falls due
-// while the game runs shows as an in-game toast ("Notification Toast", a persistent interface
-// object) for a few seconds. Journal: "notification cancel-all", "notification send SECONDS".
+// while the game runs shows as a toast ("Notification Toast", components/common/ToastStack.h) for a
+// few seconds. Journal: "notification cancel-all", "notification send SECONDS".
 //
 // Due times are wall-clock seconds since 1970 (UTC): the clock is read once, when the component
 // starts, and advanced by the engine's real time from then on.
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "components/common/OverlayToast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Services.h"
 
@@ -75,6 +74,7 @@ public:
 
     // The toast for a notification that fell due while the game runs.
     static constexpr float kToastSeconds = 4.0f;
+    static constexpr const char* kToastName = "Notification Toast";
     const std::vector<Notification>& delivered() const { return delivered_; }
 
     void tick(sd::Engine& engine) override;
@@ -91,7 +91,6 @@ private:
     std::vector<Notification> delivered_;  // fell due while running (shown as toasts)
     std::vector<NotificationChannel> channels_;
     int initializeCount_ = 0;
-    comp::OverlayToast toast_{"Notification Toast"};
 };
 
 }  // namespace sd::notifications

@@ -96,16 +96,22 @@ void RatePopup::choose(RateChoice choice) {
 }
 
 void RatePopup::buildInterface() {
+    // A shade over the whole screen, dimming the game under it, and the pop-up's box on it.
     sd::SceneObject& popup = engine_.createObject("Rate Popup");
     popup.setLayer(sd::kUiOverlayLayer);  // above every scene's own interface
-    sd::UiRect& r = popup.addUiRect();
-    r.size = {460, 260};
-    popup.addImage().colour = {0.1f, 0.12f, 0.18f, 0.97f};
+    popup.addUiRect().stretch = true;
+    popup.addImage().colour = {0, 0, 0, 0.75f};
     popup.add<RatePopupPanel>();
 
-    sd::SceneObject& text = engine_.createObject("Rate Popup Text", &popup);
+    sd::SceneObject& box = engine_.createObject("Rate Popup Box", &popup);
+    box.addUiRect().size = {460, 220};
+    sd::Image& face = box.addImage();
+    face.colour = {0.1f, 0.12f, 0.18f, 1};
+    face.radius = 14;
+
+    sd::SceneObject& text = engine_.createObject("Rate Popup Text", &box);
     sd::UiRect& tr = text.addUiRect();
-    tr.anchor = {0.5f, 0.7f};
+    tr.anchor = {0.5f, 0.66f};
     tr.size = {420, 110};
     sd::Text& t = text.addText();
     t.text = config_.title + "\n" + config_.message;
@@ -121,12 +127,13 @@ void RatePopup::buildInterface() {
                          {"Rate Popup Later", &config_.later, "Later", 0},
                          {"Rate Popup Never", &config_.never, "Never", 145}};
     for (const B& b : buttons) {
-        sd::SceneObject& o = engine_.createObject(b.name, &popup);
+        sd::SceneObject& o = engine_.createObject(b.name, &box);
         sd::UiRect& br = o.addUiRect();
         br.anchor = {0.5f, 0.18f};
         br.offset = {b.x, 0};
         br.size = {135, 44};
-        o.addImage().colour = {0.25f, 0.3f, 0.45f, 1};
+        // Rating, the choice the pop-up is for, stands out.
+        o.addImage().colour = b.method == std::string("Rate") ? sd::Colour{0.1f, 0.6f, 0.3f, 1} : sd::Colour{0.25f, 0.3f, 0.45f, 1};
         sd::Button& button = o.addButton();
         button.label = *b.label;
         button.onClick.push_back({popup.ref(), RatePopupPanel::kClassName, b.method, {}, false});

@@ -3,14 +3,14 @@
 // letting the window's size choose) and of anti-aliasing.
 //
 //            shadow map   cascades   draw distance   particles   anti-aliasing (most)   detail
-//   low        1024          1           0.6           250          off                 plain terrain, no normal maps
-//   medium     1024          2           0.8           600          4x
-//   high       2048          2           1.0          1500          4x (8x asked for)
+//   low        1024          1           0.6           20 %         off                 plain terrain, no normal maps
+//   medium     1024          2           0.8           50 %         4x
+//   high       2048          2           1.0          100 %         8x
 //
 // "auto" picks by the number of pixels drawn: high up to about 800 x 600, medium up to about
 // 1920 x 1080, low beyond, so the frame rate holds on a software renderer. Draw distance scales the
-// cameras' far clip and their layers' cull distances; the particle budget is the most particles
-// alive at once. Anti-aliasing is the player's number of samples (off, 2x, 4x, 8x) held to the
+// cameras' far clip and their layers' cull distances; the particles are the share of what the
+// effects ask for that is emitted (the particle system's budget). Anti-aliasing is the player's number of samples (off, 2x, 4x, 8x) held to the
 // preset's most and to what the driver offers; by default "auto": 4x where the driver draws on a
 // graphics card, off on a software renderer (there multisampling costs two to three times the frame).
 #include <cstdint>
@@ -25,7 +25,7 @@ struct QualityLevel {
     int shadowMapSize;   // texels a side, per cascade
     int shadowCascades;  // 1 or 2: the second covers what is farther with coarser texels
     float drawDistance;  // times the cameras' far clip and layer cull distances
-    int particleBudget;  // particles alive at once, at most
+    float particleShare;  // of the particles effects ask for, 0 to 1
     int maxSamples;      // anti-aliasing samples at most
     bool normalMaps;
     bool terrainPatches;  // a terrain's patch layer (one texture fewer without)

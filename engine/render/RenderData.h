@@ -104,6 +104,9 @@ struct Camera {
     int depth = 0;  // higher draws later (on top)
     bool enabled = true;
     Colour background{0.45f, 0.62f, 0.85f, 1};
+    // Moves the eye this far along the camera's own axes when drawing, leaving the object's
+    // transform (and whatever follows it) alone: a shake. Not scene data.
+    Vec3 viewOffset{0, 0, 0};
 
     template <class F>
     void describe(F& f) {

@@ -60,6 +60,9 @@ struct Text {
     float fontSize = 20;  // design pixels
     Colour colour{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
+    // A drop shadow under the letters (down and to the right, a twentieth of the size away), for a text
+    // that must read over the moving scene; none while its alpha is 0.
+    Colour shadow{0, 0, 0, 0};
 
     template <class F>
     void describe(F& f) {
@@ -67,15 +70,30 @@ struct Text {
         f.field("fontSize", fontSize);
         f.field("colour", colour);
         f.field("align", align, kTextAlignNames);
+        f.field("shadow", shadow);
     }
 };
 
+// What an Image draws in its rectangle: a box (with rounded corners when `radius` is above 0), or a
+// triangle filling it whose tip points `angle` degrees clockwise from straight up (an arrow head).
+enum class ImageShape { Box, Triangle };
+inline constexpr const char* kImageShapeNames[] = {"Box", "Triangle"};
+
 struct Image {
     Colour colour{0, 0, 0, 0.6f};
+    float radius = 0;  // corner radius, design pixels
+    ImageShape shape = ImageShape::Box;
+    float angle = 0;   // Triangle: degrees clockwise from up
+    // False: the pointer passes through it to what lies under it (a toast, a marker over the pedals).
+    bool blocksPointer = true;
 
     template <class F>
     void describe(F& f) {
         f.field("colour", colour);
+        f.field("radius", radius);
+        f.field("shape", shape, kImageShapeNames);
+        f.field("angle", angle);
+        f.field("blocksPointer", blocksPointer);
     }
 };
 

@@ -68,7 +68,7 @@ void collect(SceneObject& o, const Frame& parent, std::vector<UiElement>& out, s
 }
 
 bool isTarget(const SceneObject& o) {
-    return o.image() || o.button() || o.toggle();
+    return (o.image() && o.image()->blocksPointer) || o.button() || o.toggle();
 }
 
 bool handlesPointer(const SceneObject& o) {

@@ -29,7 +29,7 @@
 // scene's interface. The topmost object under a point is the last one drawn there.
 //
 // Pointer. The pointer hits the topmost Image, Button or Toggle under it (texts are not targets, so
-// a label never hides its button); the event then goes to the nearest object, from the one hit up
+// a label never hides its button; nor is an Image with blocksPointer off, such as a toast); the event then goes to the nearest object, from the one hit up
 // through its parents, that has an interactable Button or Toggle or any behaviour. A panel with no
 // such object above it swallows the event, so a pop-up shields the buttons behind it.
 #include <vector>

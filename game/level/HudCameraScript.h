@@ -71,6 +71,7 @@ public:
     void TimeOver();
     // The vehicle reached the finish: from now on no time-out can end the run.
     void finishReached();
+    bool hasFinished() const { return finishReached_; }
 
     int score() const { return gscore; }
     // The level record in play (null when the scene holds none).

@@ -1,6 +1,7 @@
 #include "game/services/AdsManager.h"
 
 #include "components/ads/AdMediation.h"
+#include "components/common/ToastStack.h"
 #include "components/rating/RatePopup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -132,6 +133,7 @@ void AdsManager::InterstitialClosed(const std::string& advertiser) {
 void AdsManager::CompleteMethod(bool completed) {
     if (!completed) return;
     prefs().setInt(keys::TotalEarning, sd::math::addSaturated(prefs().getInt(keys::TotalEarning), kRewardCoins));
+    services().get<sd::comp::ToastStack>().show("+" + std::to_string(kRewardCoins) + " coins", sd::AudioClip{"sounds/coins.wav"});
 }
 
 void AdsManager::methods(sd::Methods<AdsManager>& m) {

@@ -1,5 +1,6 @@
 #include "game/services/IAP.h"
 
+#include "components/common/ToastStack.h"
 #include "components/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -70,13 +71,23 @@ void IAP::debugLine(const std::string& line) {
 }
 
 void IAP::ProductBought(StoreStatus status, const std::string& message, const StoreProduct* product) {
+    // The player hears and sees how it went, in a toast; the store keeps its own details.
+    sd::comp::ToastStack& toasts = services().get<sd::comp::ToastStack>();
     if (status != StoreStatus::Success || !product) {
         debugLine("Buy product failed: " + message);
+        toasts.show("Purchase cancelled", sd::AudioClip{"sounds/toast.wav"});
         return;
     }
     debugLine("Buy product completed: " + product->localizedTitle + " receive value: " + std::to_string(product->value));
-    if (product->productType == sd::comp::ProductType::Consumable)
+    const sd::AudioClip coins{"sounds/coins.wav"};
+    if (product->productType == sd::comp::ProductType::Consumable) {
         prefs().setInt(keys::Coins, sd::math::addSaturated(prefs().getInt(keys::Coins), product->value));
+        toasts.show("+" + std::to_string(product->value) + " coins", coins);
+    } else if (product->productName == shopProductName(ShopProductNames::unlockcars)) {
+        toasts.show("All cars unlocked", coins);
+    } else {
+        toasts.show("Purchase complete", coins);
+    }
     if (product->productName == shopProductName(ShopProductNames::unlockcars)) {
         if (AchievementsLeaderboard::Instance)
             AchievementsLeaderboard::Instance->SubmitAchievement(int(AchievementNames::AllCarsUnlocked));

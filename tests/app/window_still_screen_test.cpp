@@ -1,6 +1,6 @@
 // The window draws a picture only when it would differ from the one on screen: a still screen
 // draws nothing while its frames go on, and draws again at the first change (a hover, a toast, an
-// animation); under an opaque full-screen panel the scene is not drawn at all; a still scene is
+// animation, a particle moving, a tyre mark laid); under an opaque full-screen panel the scene is not drawn at all; a still scene is
 // copied from the picture it keeps, which shows what drawing it again would. And the sound device,
 // opened after the first frame, plays what was asked for before it opened (the mix recorded by
 // SDL's disk audio driver). SDL's off-screen video driver and Mesa's software renderer; frames are
@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "components/common/ToastStack.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/window/WindowPresenter.h"
+#include "engine/render/GroundMarks.h"
+#include "engine/render/Particles.h"
 #include "engine/render/window/SceneRenderer.h"
 
 namespace {
@@ -83,10 +86,27 @@ struct Rig {
         SDL_PushEvent(&e);
     }
     sd::SceneObject& object(const char* name) { return *engine.findByName(name); }
+    void puff() {
+        sd::ParticleSpawn p;
+        p.position = sd::Vec3(0, 1.5f, 0);
+        p.velocity = sd::Vec3(1, 0, 0);
+        p.startSize = p.endSize = 0.6f;
+        p.startColour = p.endColour = sd::Vec4(0.9f, 0.9f, 0.9f, 0.8f);
+        p.life = 1.5f * kFrame;
+        engine.services().get<sd::ParticleSystem>().emit(p);
+    }
+    void layMark() {
+        sd::GroundMarks& marks = engine.services().get<sd::GroundMarks>();
+        if (track < 0) track = marks.openTrack();
+        for (int i = 0; i < 2; ++i, markX += 0.5f)
+            marks.lay(track, sd::Vec3(markX, 0, -2), sd::Vec3(0, 1, 0), sd::Vec3(0, 0, 1), 0.25f, 1);
+    }
 
     sd::Engine engine;
     std::unique_ptr<sd::Presenter> presenter;
     sd::WindowPresenter* window = nullptr;
+    int track = -1;
+    float markX = -2;
 };
 
 class StillScreen : public ::testing::Test {
@@ -115,6 +135,8 @@ TEST_F(StillScreen, DrawsNothingUntilSomethingChangesThenDrawsAtOnce) {
         {"the toast's text changes", [&] { rig.object("Toast").text()->text = "Another toast"; }, 1},
         {"a box moves", [&] { rig.object("Box").transform().translate(sd::Vec3(0.05f, 0, 0)); }, 10},
         {"the camera turns", [&] { rig.object("Main Camera").transform().rotate(sd::Vec3(0, 1, 0)); }, 5},
+        {"a puff drifts past (each lives a frame and a half)", [&] { rig.puff(); }, 10},
+        {"a tyre mark is laid", [&] { rig.layMark(); }, 4},
     };
     for (const Change& c : changes) {
         for (int i = 0; i < c.changing; ++i) {
@@ -126,6 +148,34 @@ TEST_F(StillScreen, DrawsNothingUntilSomethingChangesThenDrawsAtOnce) {
         EXPECT_EQ(rig.frames(30), 0u) << c.what << ": still again, nothing more is drawn";
     }
     EXPECT_TRUE(rig.object("Button").button()->hovered);
+}
+
+// An animation of the interface is a change on screen frame by frame: a toast sliding in and
+// fading out draws while it moves, and nothing while it sits still or once it has gone.
+TEST_F(StillScreen, AToastSlidingInAndFadingOutDrawsWhileItMoves) {
+    if (!rig.open()) GTEST_SKIP() << "no OpenGL 3.3 window on this machine";
+    rig.frames(10);
+    ASSERT_EQ(rig.frames(30), 0u);
+    using sd::comp::ToastStack;
+    constexpr float kShown = 1.5f;  // seconds: a slide, a still while, a fade
+    rig.engine.service<ToastStack>().show("Sliding in", {}, "Moving Toast", kShown);
+    const int slide = int(ToastStack::kSlideSeconds / kFrame), fade = int(ToastStack::kFadeSeconds / kFrame);
+    const int still = int(kShown / kFrame) - slide - fade;
+    struct Phase {
+        const char* what;
+        int frames, leastDrawn, mostDrawn;
+    } phases[] = {
+        {"sliding in", slide, slide * 3 / 4, slide},
+        {"sitting still", still - 4, 0, 2},
+        {"fading out, then taken off", fade + 8, fade * 3 / 4, fade + 8},
+        {"gone", 60, 0, 0},
+    };
+    for (const Phase& p : phases) {
+        const std::uint64_t drawn = rig.frames(p.frames);
+        EXPECT_GE(drawn, std::uint64_t(p.leastDrawn)) << p.what;
+        EXPECT_LE(drawn, std::uint64_t(p.mostDrawn)) << p.what;
+    }
+    EXPECT_TRUE(rig.engine.service<ToastStack>().shown().empty());
 }
 
 TEST_F(StillScreen, UnderAnOpaquePanelTheSceneIsNeitherDrawnNorWaitedFor) {

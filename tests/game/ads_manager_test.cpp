@@ -6,6 +6,7 @@
 #include <set>
 
 #include "components/ads/AdMediation.h"
+#include "components/common/ToastStack.h"
 #include "components/notifications/LocalNotifications.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiLayout.h"
@@ -122,6 +123,7 @@ TEST(AdsManager, RewardedVideoCreditsOneHundredOnceForAFullViewOnly) {
         bool watch;
         int after;
     };
+    std::size_t told = 0;  // "+100 coins" toasts, each with the coins' sound
     for (const Step& s : {Step{true, 130}, Step{false, 130}, Step{true, 230}}) {
         w.ads().ShowRewardedVideo();
         ASSERT_EQ(w.mediation().screen(), AdMediation::Screen::Rewarded);
@@ -130,6 +132,11 @@ TEST(AdsManager, RewardedVideoCreditsOneHundredOnceForAFullViewOnly) {
         EXPECT_EQ(p.getInt(game::keys::TotalEarning), before) << "the callback comes in a later frame";
         for (int i = 0; i < 5; ++i) w.engine.frame(1.0f / 60);
         EXPECT_EQ(p.getInt(game::keys::TotalEarning), s.after);
+        told += s.watch;
+        const auto& toasts = w.engine.service<sd::comp::ToastStack>().shown();
+        EXPECT_EQ(std::size_t(std::count(toasts.begin(), toasts.end(), "+100 coins")), told);
+        const auto& lines = w.engine.journal().entries();
+        EXPECT_EQ(std::size_t(std::count(lines.begin(), lines.end(), "sound sounds/coins.wav")), told);
     }
 }
 

@@ -1,7 +1,7 @@
 // The effects and prop indicators of the real "GamePlay" scene, as the player would see them: each
-// object the trigger handling and the prop tally show has a mesh to draw, stands clear of the car's
-// body and of the other markers, and lies in the chase camera's view, not hidden behind the car,
-// whichever way the car faces.
+// prop indicator the tally shows has a mesh to draw, stands clear of the car's body and of the other
+// markers, and lies in the chase camera's view, not hidden behind the car; each effect the trigger
+// handling shows throws its particles from a point in that view; whichever way the car faces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/RenderData.h"
+#include "game/effects/ParticleEffect.h"
 #include "game/level/GetPoints.h"
 #include "game/level/checkp.h"
 #include "level_fixtures.h"
@@ -83,12 +84,13 @@ TEST(LevelEffects, EveryEffectAndIndicatorIsDrawnAboveTheCarInTheChaseCamerasVie
             ASSERT_NE(m.get(), nullptr);
             m.get()->setActive(true);
         }
-        // Shown at the same time as some of them: the flag raised at the finish, the guide arrow.
+        // Shown at the same time as some of them: the flag raised at the finish, the guide arrow's body.
         sd::SceneObject* flag = s.car().child(0);
-        sd::SceneObject* arrow = s.engine.findByName("GuideArrow");
+        sd::SceneObject* arrow = s.engine.findByName("GuideArrowMesh");
         sd::SceneObject* body = childNamed(s.car(), "Body");
         ASSERT_TRUE(flag && arrow && body);
         flag->setActive(true);
+        EXPECT_NE(flag->get<game::ParticleEffect>(), nullptr) << "the finish shows nothing";
         sd::SceneObject* cameraObject = s.hud().OutSideCamera.get();
         ASSERT_TRUE(cameraObject && cameraObject->camera());
         const float tanHalf = std::tan(cameraObject->camera()->fieldOfView * 0.5f * sd::math::kDeg2Rad);
@@ -108,6 +110,16 @@ TEST(LevelEffects, EveryEffectAndIndicatorIsDrawnAboveTheCarInTheChaseCamerasVie
                 const sd::SceneObject& m = *ref.get();
                 SCOPED_TRACE(m.name());
                 ASSERT_TRUE(m.activeInHierarchy()) << "shown but a parent hides it";
+                const auto inView = [&](const sd::Vec3& p, const char* what) {
+                    const sd::Vec3 v = cameraObject->transform().inverseTransformPoint(p);
+                    ASSERT_GT(v.z, cameraObject->camera()->nearClip) << what << " behind the camera";
+                    EXPECT_LT(std::abs(v.y), v.z * tanHalf) << what << " above or below the view";
+                    EXPECT_LT(std::abs(v.x), v.z * tanHalf * aspect) << what << " beside the view";
+                };
+                if (m.get<game::ParticleEffect>()) {
+                    inView(m.transform().position(), "its particles' source");
+                    continue;
+                }
                 const std::optional<sd::Bounds> mesh = drawnBounds(m);
                 ASSERT_TRUE(mesh) << "nothing to draw";
                 const sd::Bounds box = *mesh;
@@ -116,20 +128,19 @@ TEST(LevelEffects, EveryEffectAndIndicatorIsDrawnAboveTheCarInTheChaseCamerasVie
                 for (int i = 0; i < 8; ++i) {
                     const sd::Vec3 corner(i & 1 ? box.max.x : box.min.x, i & 2 ? box.max.y : box.min.y,
                                           i & 4 ? box.max.z : box.min.z);
-                    const sd::Vec3 v = cameraObject->transform().inverseTransformPoint(corner);
-                    ASSERT_GT(v.z, cameraObject->camera()->nearClip) << "behind the camera";
-                    EXPECT_LT(std::abs(v.y), v.z * tanHalf) << "above or below the view";
-                    EXPECT_LT(std::abs(v.x), v.z * tanHalf * aspect) << "beside the view";
+                    inView(corner, "a corner");
                 }
                 drawn.emplace_back(m.name(), box);
             }
-            for (sd::SceneObject* other : {flag, arrow}) {
+            for (sd::SceneObject* other : {arrow}) {
                 const std::optional<sd::Bounds> box = drawnBounds(*other);
                 ASSERT_TRUE(box) << other->name();
                 drawn.emplace_back(other->name(), *box);
             }
             for (std::size_t i = 0; i < drawn.size(); ++i) {
                 for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                    // The arrow's body goes as the flag goes up at the finish: never seen together.
+                    if (drawn[i].first == flag->name() && drawn[j].first == arrow->name()) continue;
                     EXPECT_FALSE(overlap(drawn[i].second, drawn[j].second)) << drawn[i].first << " and " << drawn[j].first;
                 }
             }

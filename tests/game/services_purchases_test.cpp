@@ -3,6 +3,9 @@
 // single-instance rule of the purchase object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "components/common/ToastStack.h"
 #include "components/gameservices/GameServices.h"
 #include "components/store/Store.h"
 #include "game/foundation/PrefKeys.h"
@@ -63,15 +66,19 @@ TEST(Purchases, CompletedProductsTable) {
         bool approve;
         std::map<std::string, int> changed;  // game keys that change, with their new values
         bool achievement;                    // "achievement AllCarsUnlocked"
+        const char* toast;                   // what the player is told, and the sound of it
+        const char* sound;
     } cases[] = {
-        {"coin pack raises Coins only", "coins500", true, true, {{"Coins", 500}}, false},
+        {"coin pack raises Coins only", "coins500", true, true, {{"Coins", 500}}, false, "+500 coins", "coins"},
         {"all vehicles through the garage", "unlockcars", true, true,
-         {{"UnlockCars", 1}, {"Purchase", 1}, {"Vehicle2", 1}, {"Vehicle3", 1}, {"Vehicle4", 1}, {"Vehicle5", 1}}, true},
+         {{"UnlockCars", 1}, {"Purchase", 1}, {"Vehicle2", 1}, {"Vehicle3", 1}, {"Vehicle4", 1}, {"Vehicle5", 1}}, true,
+         "All cars unlocked", "coins"},
         {"all vehicles with no garage in the scene", "unlockcars", false, true,
-         {{"UnlockCars", 1}, {"Purchase", 1}, {"Vehicle2", 1}, {"Vehicle3", 1}, {"Vehicle4", 1}, {"Vehicle5", 1}}, true},
-        {"no ads", "noads", true, true, {{"NoAds", 1}}, false},
-        {"cancelled purchase changes nothing", "unlockcars", true, false, {}, false},
-        {"cancelled coin pack changes nothing", "coins500", false, false, {}, false},
+         {{"UnlockCars", 1}, {"Purchase", 1}, {"Vehicle2", 1}, {"Vehicle3", 1}, {"Vehicle4", 1}, {"Vehicle5", 1}}, true,
+         "All cars unlocked", "coins"},
+        {"no ads", "noads", true, true, {{"NoAds", 1}}, false, "Purchase complete", "coins"},
+        {"cancelled purchase changes nothing", "unlockcars", true, false, {}, false, "Purchase cancelled", "toast"},
+        {"cancelled coin pack changes nothing", "coins500", false, false, {}, false, "Purchase cancelled", "toast"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,10 +90,16 @@ TEST(Purchases, CompletedProductsTable) {
         ASSERT_TRUE(run.engine.service<Store>().ready());
         auto expected = gameKeys(run);
         for (const auto& [k, v] : c.changed) expected[k] = v;
+        const std::string sound = std::string("sound sounds/") + c.sound + ".wav";
+        const std::size_t heard = run.count(sound);
         buy(run, c.product, c.approve);
         EXPECT_EQ(gameKeys(run), expected);
         EXPECT_EQ(run.journaled("achievement AllCarsUnlocked"), c.achievement);
         EXPECT_EQ(run.journaled(std::string("purchase ") + c.product), c.approve);
+        // (The test scene's reminder, due at once, shows as a toast of its own.)
+        const std::vector<std::string> toasts = run.engine.service<sd::comp::ToastStack>().shown();
+        EXPECT_EQ(std::count(toasts.begin(), toasts.end(), c.toast), 1) << testing::PrintToString(toasts);
+        EXPECT_EQ(run.count(sound), heard + 1);
         if (c.garageInScene && std::string(c.product) == "unlockcars") {
             EXPECT_EQ(run.shown("BuyAll"), !c.approve);  // hidden even though the garage is not on screen
         }

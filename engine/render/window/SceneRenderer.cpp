@@ -5,7 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Particles.h"
 #include "engine/platform/window/DriverAllocations.h"
+#include "engine/render/CameraView.h"
 
 namespace sd::gl {
 namespace {
@@ -308,7 +310,8 @@ constexpr float kShadowCasterCeiling = 18.0f;
 
 bool SceneRenderer::Frame::sameAs(const Frame& o) const {
     return width == o.width && height == o.height && views == o.views && sun == o.sun && sky == o.sky && lamps == o.lamps &&
-           quality == o.quality && samples == o.samples && materials == o.materials && sameItems(items, o.items);
+           quality == o.quality && samples == o.samples && materials == o.materials && effects == o.effects &&
+           sameItems(items, o.items);
 }
 
 bool SceneRenderer::ShadowSource::sameAs(const ShadowSource& o) const {
@@ -385,6 +388,8 @@ void SceneRenderer::gather(Engine& engine) {
     f.lamps.clear();
     const QualityLevel& quality = engine.platform().quality();
     f.quality = quality.preset;
+    if (auto* particles = engine.findService<ParticleSystem>(); particles && particles->budget() != quality.particleShare)
+        particles->setBudget(quality.particleShare);
     f.samples = std::min(samplesFor(engine.platform().graphicsMode(), quality, software_), maxSamples_);
     if (f.samples < 2) f.samples = 0;
     const bool bare = engine.platform().bareLook();
@@ -427,9 +432,10 @@ void SceneRenderer::gather(Engine& engine) {
         const Transform& t = o->transform();
         std::array<float, 32> cull = c.layerCullDistances;
         for (float& d : cull) d *= quality.drawDistance;
-        f.views.push_back({o->id(), t.position(), t.forward(), t.up(), c.fieldOfView, c.nearClip,
-                           c.farClip * quality.drawDistance, cull, rgba(c.background)});
+        f.views.push_back({o->id(), t.position() + t.rotation() * c.viewOffset, t.forward(), t.up(), c.fieldOfView,
+                           c.nearClip, c.farClip * quality.drawDistance, cull, rgba(c.background)});
     }
+    f.effects = EffectsRenderer::gather(engine);
     const Light light = sunObject ? *sunObject->light() : Light{};
     f.sun = {sunObject ? glm::normalize(sunObject->transform().forward()) : kDefaultSun, rgba(light.colour), light.intensity,
              light.ambient};
@@ -694,6 +700,7 @@ void SceneRenderer::releaseMultisampled() {
 
 void SceneRenderer::draw() {
     stats_ = Stats{};
+    effects_.beginFrame();
     if (++frames_ % 120 == 0) meshes_.collect();
     const int width = prepared_.width, height = prepared_.height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -776,9 +783,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
         const Vec3 eye = cam.eye;
         const float nearClip = std::max(cam.nearClip, 0.001f);
         const float farClip = std::max(cam.farClip, nearClip + 0.01f);
-        const Mat4 view = glm::lookAtLH(eye, eye + cam.forward, cam.up);
-        const Mat4 proj = glm::perspectiveLH(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)), aspect, nearClip, farClip);
-        const Mat4 viewProj = proj * view;
+        const Mat4 viewProj = viewProjection(eye, cam.forward, cam.up, cam.fieldOfView, nearClip, farClip, aspect);
 
         if (shadowCascades < 0) {
             shadowCascades = shadowsOn_ ? cascades_ : 0;
@@ -900,6 +905,15 @@ bool SceneRenderer::drawFrame(GLuint target) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         stats_.drawn += int(visible.size() + transparent.size());
+        // Particles and ground marks, over what was drawn (EffectsRenderer.h).
+        const Vec3 right = glm::normalize(glm::cross(cam.up, cam.forward));
+        // Effects are shaded as they are written (sRGB): the horizon's colour so, and a fog range close
+        // to the surfaces' thickening air.
+        const float thick = sky.fogDensity > 0 ? 3.0f / sky.fogDensity : farClip;
+        effects_.draw(f.effects,
+                      {viewProj, eye, right, cam.up, Vec3(f.sun.colour) * f.sun.intensity * 0.6f + Vec3(f.sun.ambient * 1.15f),
+                       glm::pow(sky.horizon, Vec3(1 / 2.2f)), Vec2(std::min(farClip * 0.3f, thick * 0.05f), std::min(farClip * 0.95f, thick))},
+                      log_);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -28,7 +28,7 @@
 // changes the interface (a hover, a toast) copies it instead of drawing it again.
 //
 // Per camera, the order of the passes: opaque meshes, then the sky where they left the far plane
-// bare, then see-through meshes far to near. The sun's shadow map is drawn again only when what
+// bare, then see-through meshes far to near, then the particles and ground marks (EffectsRenderer). The sun's shadow map is drawn again only when what
 // casts into it moved (or the square it covers did), and at most every other frame while it moves.
 //
 // Shaders are compiled the first time they are needed (a first frame that shows no scene compiles
@@ -46,6 +46,7 @@
 #include "engine/render/Materials.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderData.h"
+#include "engine/render/window/EffectsRenderer.h"
 #include "engine/render/window/MeshCache.h"
 #include "engine/render/window/Shader.h"
 #include "engine/render/window/ShadowMap.h"
@@ -96,6 +97,7 @@ public:
     }
 
     const Stats& stats() const { return stats_; }
+    const EffectsRenderer::Stats& effectStats() const { return effects_.stats(); }
     MeshCache& meshes() { return meshes_; }
 
 private:
@@ -163,6 +165,7 @@ private:
         int samples = 0;
         bool materials = true;
         std::vector<Item> items;
+        EffectsRenderer::Picture effects;  // particles and ground marks
         bool sameAs(const Frame& o) const;
     };
     // What a shadow map was drawn from: the square it covers and the casters in it.
@@ -209,6 +212,7 @@ private:
     bool software_ = false;  // Mesa's software renderers: anti-aliasing "auto" is off there
     float time_ = 0;
     MeshCache meshes_;
+    EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
     Frame prepared_, previous_, shown_, kept_;
     bool still_ = false;  // prepared_ is what the frame before gathered

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/window/DriverAllocations.h"
-#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace sd::gl {
 namespace {
@@ -62,27 +62,6 @@ void main() {
 }
 )";
 
-Colour shade(const Colour& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Colour lighten(const Colour& c, float t) {
-    return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
-}
-Colour greyed(const Colour& c) {
-    const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    return {l * 0.8f + 0.1f, l * 0.8f + 0.1f, l * 0.8f + 0.1f, c.a * 0.6f};
-}
-
-const Colour kButtonColour{0.16f, 0.45f, 0.85f, 1};
-const Colour kFocusRing{1.0f, 0.85f, 0.25f, 1};
-const Colour kToggleBox{0.95f, 0.95f, 0.95f, 1};
-const Colour kToggleCheck{0.15f, 0.65f, 0.25f, 1};
-
-bool hasOwnText(const SceneObject& o) {
-    if (o.text()) return true;
-    for (int i = 0; i < o.childCount(); ++i)
-        if (const SceneObject* c = o.child(i); c && c->text()) return true;
-    return false;
-}
-
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -116,12 +95,6 @@ bool UiRenderer::init(const std::filesystem::path& fontDir, Log& log, std::strin
     return fontOk_;
 }
 
-// The keyboard and gamepad focus: a light ring just outside the control, drawn under its face.
-void UiRenderer::focusRing(Vec2 min, Vec2 max, float radius, float px) {
-    const float width = 3 * px;
-    rect(min - Vec2(width), max + Vec2(width), kFocusRing, radius + width);
-}
-
 void UiRenderer::rect(Vec2 min, Vec2 max, const Colour& c, float radius) {
     if (c.a <= 0.0f) return;
     const Vec2 uv = font_.whiteUv();
@@ -138,6 +111,21 @@ void UiRenderer::quad(const std::array<Vertex, 4>& corners, bool text) {
     const auto& [a, b, c, d] = corners;
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
     runs_.back().count += 6;
+}
+
+// A triangle filling the rectangle, its tip towards `angle` (degrees clockwise from up).
+void UiRenderer::triangle(Vec2 min, Vec2 max, const Colour& c, float angle) {
+    if (c.a <= 0.0f) return;
+    const Vec2 uv = font_.whiteUv();
+    const Vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+    const float a = glm::radians(angle), cs = std::cos(a), sn = std::sin(a);
+    auto v = [&](float x, float y) {  // a point of the upright triangle, turned about the centre
+        const Vec2 p = centre + Vec2(x * cs + y * sn, -x * sn + y * cs);
+        return Vertex{p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a, 0, 0, 0, 0, 0};
+    };
+    if (runs_.empty() || runs_.back().text) runs_.push_back({vertices_.size(), 0, false});
+    vertices_.insert(vertices_.end(), {v(0, half.y), v(half.x, -half.y), v(-half.x, -half.y)});
+    runs_.back().count += 3;
 }
 
 void UiRenderer::text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max) {
@@ -165,49 +153,13 @@ void UiRenderer::text(const std::string& s, float px, FontFace face, const Colou
     }
 }
 
-void UiRenderer::drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale) {
-    const float h = max.y - min.y;
-    const float px = scale * objectScale;  // screen pixels per design pixel of this object
-    if (Button* b = o.button()) {
-        Colour c = o.image() ? o.image()->colour : kButtonColour;
-        if (!b->interactable) c = greyed(c);
-        else if (b->held) c = shade(c, 0.72f);
-        else if (b->hovered || b->focused) c = lighten(c, 0.18f);
-        const float pressDip = b->held ? 1.5f * px : 0.0f;
-        const float radius = std::min(8.0f * px, h * 0.3f);
-        if (b->focused) focusRing(min, max, radius, px);
-        // A soft darker rim under the face gives the button some depth.
-        rect(min - Vec2(0, 2 * px - pressDip), max - Vec2(0, pressDip), shade({c.r, c.g, c.b, c.a * 0.5f}, 0.5f), radius);
-        rect(min - Vec2(0, pressDip), max - Vec2(0, pressDip), c, radius);
-        if (!b->label.empty() && !hasOwnText(o))
-            text(b->label, std::min(20.0f * px, h * 0.5f), FontFace::Bold, {1, 1, 1, b->interactable ? 1.0f : 0.7f},
-                 TextAlign::Center, min - Vec2(0, pressDip), max - Vec2(0, pressDip));
-    } else if (Toggle* t = o.toggle()) {
-        if (o.image()) rect(min, max, o.image()->colour, 0);
-        const float side = std::min(h, 24.0f * px);
-        if (t->focused) focusRing(min, max, 4 * px, px);
-        const Vec2 boxMin(min.x + 2 * px, (min.y + max.y - side) * 0.5f);
-        const Vec2 boxMax = boxMin + Vec2(side);
-        rect(boxMin, boxMax, t->interactable ? kToggleBox : greyed(kToggleBox), 4 * px);
-        if (t->isOn) rect(boxMin + Vec2(side * 0.2f), boxMax - Vec2(side * 0.2f), kToggleCheck, 2 * px);
-    } else if (Image* img = o.image()) {
-        if (&o != clearedBy_) rect(min, max, img->colour, 0);  // the panel that hides the screen is a clear
-    }
-    if (Text* t = o.text()) {
-        // Never below 12 screen pixels, however small the window: the text stays readable. The
-        // object's own scale applies after that floor, so a shrunken button's text shrinks with it.
-        const float size = std::max(t->fontSize * scale, 12.0f) * objectScale;
-        text(t->text, size, t->fontSize >= 24 ? FontFace::Bold : FontFace::Regular, t->colour, t->align, min, max);
-    }
-}
-
 namespace {
 
-// An opaque plain panel over the whole canvas hides everything drawn before it.
-bool hidesTheScreen(const UiElement& e, const Vec2& canvas) {
-    const SceneObject& o = *e.object;
-    if (!o.image() || o.button() || o.toggle() || o.image()->colour.a < 1.0f) return false;
-    return e.box.min.x <= 0 && e.box.min.y <= 0 && e.box.max.x >= canvas.x && e.box.max.y >= canvas.y;
+// An opaque plain panel's box over the whole screen hides everything drawn before it.
+bool hidesTheScreen(const UiDrawItem& item, int width, int height) {
+    const SceneObject* o = item.object;
+    if (item.kind != UiDrawItem::Kind::Box || !o || !o->image() || o->button() || o->toggle()) return false;
+    return item.colour.a >= 1.0f && item.radius <= 0 && item.covers(Vec2(0), Vec2(float(width), float(height)));
 }
 
 }  // namespace
@@ -243,28 +195,30 @@ void UiRenderer::prepare(Engine& engine, int width, int height) {
     runs_.clear();
     width_ = width;
     height_ = height;
-    const float scale = uiScale(width, height);
-    const Vec2 canvas = uiCanvasSize(width, height);
-    const auto elements = layoutUi(engine, canvas);
+    const std::vector<UiDrawItem> items = uiDrawList(engine, width, height);
     std::size_t first = 0;
     covers_ = false;
-    clearedBy_ = nullptr;
-    for (std::size_t i = elements.size(); i-- > 0;)
-        if (hidesTheScreen(elements[i], canvas)) {
+    for (std::size_t i = items.size(); i-- > 0;)
+        if (hidesTheScreen(items[i], width, height)) {
             // Everything before it is hidden; it is drawn as a clear of the screen to its colour,
             // which needs no shading of each pixel.
-            first = i;
+            first = i + 1;
             covers_ = true;
-            clearedBy_ = elements[i].object;
-            clearColour_ = clearedBy_->image()->colour;
+            clearColour_ = items[i].colour;
             break;
         }
-    for (std::size_t i = first; i < elements.size(); ++i) {
-        const UiElement& e = elements[i];
-        drawObject(*e.object, e.box.min * scale, e.box.max * scale, scale, std::min(std::fabs(e.scale.x), std::fabs(e.scale.y)));
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
+        switch (item.kind) {
+            case UiDrawItem::Kind::Box: rect(item.min, item.max, item.colour, item.radius); break;
+            case UiDrawItem::Kind::Triangle: triangle(item.min, item.max, item.colour, item.angle); break;
+            case UiDrawItem::Kind::Text:
+                text(item.text, item.pixelSize, item.bold ? FontFace::Bold : FontFace::Regular, item.colour, item.align,
+                     item.min, item.max);
+                break;
+        }
     }
-    elements_ = int(elements.size() - first);
-    clearedBy_ = nullptr;  // valid during prepare() only
+    elements_ = int(items.size() - first);
 }
 
 // Two triangles' corners that draw the same pixels: positions within 1/64 of a pixel, texture

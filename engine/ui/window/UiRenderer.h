@@ -1,7 +1,6 @@
 #pragma once
-// Draws the interface laid out by engine/ui/UiLayout.h, in its draw order, in one batch: panels
-// (Image), buttons in their normal, hover, pressed and disabled looks, toggles (a check box at the
-// left of their rectangle), and texts (regular face; bold from 24 design pixels up).
+// Draws the interface's draw list (engine/ui/UiDrawList.h: what the layout paints, back to front,
+// with its colours) in one batch: rounded boxes, triangles and texts.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -55,10 +54,8 @@ private:
     };
     void quad(const std::array<Vertex, 4>& corners, bool text);  // two triangles, in the run of their kind
     void rect(Vec2 min, Vec2 max, const Colour& c, float radius);
-    void focusRing(Vec2 min, Vec2 max, float radius, float px);
+    void triangle(Vec2 min, Vec2 max, const Colour& c, float angle);
     void text(const std::string& s, float px, FontFace face, const Colour& c, TextAlign align, Vec2 min, Vec2 max);
-    // scale: screen pixels per design pixel; objectScale: the object's own UI scale (UiElement::scale).
-    void drawObject(SceneObject& o, Vec2 min, Vec2 max, float scale, float objectScale);
 
     struct Run {  // consecutive triangles drawn by one program
         std::size_t first, count;
@@ -82,7 +79,6 @@ private:
     int width_ = 0, height_ = 0, drawnWidth_ = -1, drawnHeight_ = -1;
     bool covers_ = false, drawnCovers_ = false;
     Colour clearColour_, drawnClearColour_;
-    const SceneObject* clearedBy_ = nullptr;  // the panel drawn as a clear, while prepare() runs
     int elements_ = 0;
 };
 
