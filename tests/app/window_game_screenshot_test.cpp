@@ -59,13 +59,13 @@ const Shot kShots[] = {
      "set Vehicle int 1\nset Level int 1\nadvance 4\nload GamePlay\nadvance 1\ncall HudCameraScript.OnclickInfo\n"
      "autopilot on\nadvance 6\n",
      10.0f,
-     {{Kind::Sky, 0.25f, 0.12f, 0.42f, 0.25f, 0.8},  // below the banner, above the horizon
+     {{Kind::Sky, 0.55f, 0.11f, 0.78f, 0.26f, 0.8},  // below the banner, above the horizon, clear of the HUD
       {Kind::Grass, 0.05f, 0.45f, 0.3f, 0.68f, 0.8},
       {Kind::Grass, 0.7f, 0.45f, 0.95f, 0.68f, 0.8},
       {Kind::Red, 0.45f, 0.55f, 0.55f, 0.68f, 0.3}}},
     // The yellow coupe from the chase camera on the park's grass.
     {"game-free-roam", "FreeMode", "advance 4\nset Vehicle int 2\nload FreeMode\nadvance 3\n", 6.5f,
-     {{Kind::Grass, 0.05f, 0.6f, 0.3f, 0.85f, 0.8}, {Kind::Yellow, 0.46f, 0.45f, 0.54f, 0.58f, 0.4}}},
+     {{Kind::Grass, 0.05f, 0.45f, 0.3f, 0.7f, 0.8}, {Kind::Yellow, 0.46f, 0.45f, 0.54f, 0.58f, 0.4}}},
     {"game-results", "Game Over",
      "advance 4\nset Level int 1\nset Earning int 150\nset Time int 42\nset GameOver string LevelComplete\n"
      "load Game Over\nadvance 3\n", 6.5f},
