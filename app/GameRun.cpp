@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -9,6 +10,7 @@
 #include "components/settings/PlayerSettings.h"
 #include "engine/platform/UserDirs.h"
 #include "engine/ui/UiNavigation.h"
+#include "app/ReplayRun.h"
 #include "app/ScriptRunner.h"
 #include "components/ads/AdMediation.h"
 #include "components/vehicle/AutopilotSwitch.h"
@@ -72,9 +74,16 @@ WindowOptions windowOptions(const Options& options, const Engine& engine) {
 }
 
 int runWindowed(Engine& engine, Presenter& presenter) {
+    // Frames last whole milliseconds, what is left over carried to the next: a run's recording keeps
+    // a window's frame lengths in half a byte each (components/replay/ReplayFile.h).
+    double owed = 0;
     while (!presenter.closeRequested() && !engine.platform().quitRequested()) {
         presenter.pollEvents(engine);
-        engine.frame(presenter.nextFrameSeconds());
+        owed += double(presenter.nextFrameSeconds());
+        const double ms = std::floor(owed * 1000.0);
+        owed -= ms / 1000.0;
+        const float seconds = float(ms / 1000.0);
+        if (!watchReplayFrame(engine, seconds)) engine.frame(seconds);
         presenter.present(engine);
     }
     engine.shutdown();
@@ -169,6 +178,9 @@ int runGame(const Options& options, const PresenterFactory& makePresenter, const
         reading.readOnlySave = true;
         std::unique_ptr<Engine> engine = makeEngine(reading);
         return printPendingNotifications(*engine, std::cout);
+    }
+    if (!options.replay.empty()) {
+        return runReplay(options, makePresenter);
     }
     const bool demo = options.script.empty() && (options.headless || !makePresenter);
     // Held until the engine (and its store) is gone: declared first, released last.

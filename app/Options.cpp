@@ -73,6 +73,8 @@ const char* usageText() {
            "  --headless              run without a window (tests, benchmarks, the autopilot demo)\n"
            "  --script FILE           run a game script (FILE '-' reads standard input); headless\n"
            "                          unless --screenshot is given\n"
+           "  --replay FILE           play a recorded run again (replays/ in the data directory),\n"
+           "                          headless with --headless: prints its outcome against the run's\n"
            "  --frame-time S          seconds per headless frame, 0.001 to 1 (default 1/60)\n"
            "  --seconds S             length of a headless run without a script\n"
            "  --data-dir DIR          where the save store lives (default $XDG_DATA_HOME/stuntdrive);\n"
@@ -179,6 +181,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.script = v;
+        } else if (a == "--replay") {
+            if (!value()) return std::nullopt;
+            if (v.empty()) {
+                error = "--replay takes a replay file (the data directory's replays/ keeps them)";
+                return std::nullopt;
+            }
+            o.replay = v;
         } else if (a == "--frame-time") {
             if (!value()) return std::nullopt;
             if (!parseFloat(v, o.frameTime) || o.frameTime < kMinFrameTime || o.frameTime > kMaxFrameTime) {

@@ -16,6 +16,7 @@ struct Options {
     std::filesystem::path contentDir;  // --content-dir (else STUNTDRIVE_CONTENT_DIR, else the installed or bundled content)
     std::filesystem::path configDir;   // --config-dir: where settings.json lives (see settingsDir)
     std::string script;                // --script FILE, "-" = standard input
+    std::filesystem::path replay;      // --replay FILE: plays a recorded run again
     float frameTime = 1.0f / 60.0f;    // --frame-time S (headless frames)
     float seconds = 0;                 // --seconds S: headless run length without a script (0 = demo default)
     bool notifications = false;        // --notifications: print the pending notifications and exit

@@ -3,13 +3,24 @@
 // before a checkpoint's bonus, or at the end), the simulated game seconds per second of CPU time
 // (the machine may be shared: CPU time is what the run itself cost), the slowest run of each level
 // against the goal of 500x real time, and the mean cost of one physics step with a level loaded
-// (ratios and costs measured side by side in this run). Exit status 2 when a run is not completed.
+// (ratios and costs measured side by side in this run). Each run's recording is then played again
+// from its file on a fresh engine: the replay sweep prints how many end at the same finish position
+// to the bit with the same outcome, "Time" and score, the recordings' size per minute of driving and
+// what recording costs against a frame's logic time. Exit status 2 when a run is not completed or a
+// replay does not match.
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/ReplayRun.h"
+#include "components/replay/ReplayFile.h"
+#include "components/replay/ReplayRecorder.h"
+#include "components/replay/ReplayStore.h"
 #include "components/vehicle/AutopilotSwitch.h"
+#include "components/vehicle/VehicleController.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "game/foundation/PrefKeys.h"
@@ -46,6 +57,8 @@ int main() {
     constexpr double kGoal = 500;  // game seconds per second of CPU time, every level
     int completed = 0, runs = 0, levelsBelowGoal = 0;
     double simTotal = 0, wallTotal = 0;
+    std::vector<sd::replay::Replay> recordings;
+    std::vector<std::string> recordingFiles;
     for (int level = 1; level <= 10; ++level) {
         float levelTightest = 1e9f, levelMostLeft = 0;
         double levelSlowest = 1e30;
@@ -63,6 +76,10 @@ int main() {
                 if (game::HudCameraScript* hud = game::HudCameraScript::instance.get()) tightest = std::min(tightest, hud->mytime);
             }
             const double wall = cpuSeconds() - t0;
+            if (const sd::replay::Replay* kept = e.service<sd::replay::ReplayStore>().last()) {
+                recordings.push_back(*kept);
+                recordingFiles.push_back(sd::replay::encodeReplay(*kept));
+            }
             const std::string outcome = e.prefs().getString(game::keys::GameOver);
             const int left = e.prefs().getInt(game::keys::Time);
             ++runs;
@@ -100,5 +117,60 @@ int main() {
     const double perFrame = (cpuSeconds() - t1) / steps;
     std::printf("physics step with level 10 loaded: %.1f us; a whole frame of one fixed step: %.1f us (physics %.0f%% of it)\n",
                 perStep * 1e6, perFrame * 1e6, 100 * perStep / perFrame);
-    return completed == runs ? 0 : 2;
+
+    // Recording's own cost: a recorder on that vehicle taking frames and steps as a run gives them
+    // (a frame of kFrame holds kFrame / fixed step steps), against a whole frame of the same length.
+    auto* controller = game::HudCameraScript::instance->target.get()->object().get<sd::vehicle::VehicleController>();
+    const double stepsPerFrame = double(kFrame) / double(sd::Time::kFixedStep);
+    const int recordedFrames = 30000;
+    sd::replay::ReplayRecorder recorder;
+    sd::vehicle::VehicleCommand cmd;
+    const double t2 = cpuSeconds();
+    recorder.begin(*controller, 10, 1, sd::Time::kFixedStep);
+    double due = 0;
+    for (int i = 0; i < recordedFrames; ++i) {
+        recorder.frame(kFrame);
+        for (due += stepsPerFrame; due >= 1; due -= 1) {
+            cmd.steer = float(i % 200) / 100.0f - 1.0f;
+            cmd.throttle = i % 90 < 60 ? 1.0f : 0.4f;
+            recorder.stepCommand(cmd);
+        }
+    }
+    const std::string bytes = sd::replay::encodeReplay(recorder.take());
+    const double recordPerFrame = (cpuSeconds() - t2) / recordedFrames;
+    const double t3 = cpuSeconds();
+    for (int i = 0; i < 2000; ++i) e.frame(kFrame);
+    const double framePerFrame = (cpuSeconds() - t3) / 2000;
+    std::printf("recording: %.2f us a frame of %.0f ms, its file's encoding included; a frame's logic %.1f us: %.2f%% of it (goal under 2%%)\n",
+                recordPerFrame * 1e6, kFrame * 1e3, framePerFrame * 1e6, 100 * recordPerFrame / framePerFrame);
+
+    // The replay sweep: every recording from its file, on a fresh engine.
+    int same = 0;
+    double bytesTotal = 0, minutesTotal = 0, worstPerMinute = 0;
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        sd::replay::Replay fromFile;
+        std::string error;
+        const sd::replay::Replay& rec = recordings[i];
+        if (!sd::replay::decodeReplay(recordingFiles[i], fromFile, error)) {
+            std::printf("replay of level %d vehicle %d: %s\n", rec.level, rec.vehicle, error.c_str());
+            continue;
+        }
+        const double minutes = rec.duration() / 60;
+        bytesTotal += double(recordingFiles[i].size());
+        minutesTotal += minutes;
+        worstPerMinute = std::max(worstPerMinute, double(recordingFiles[i].size()) / 1024 / std::max(minutes, 1e-6));
+        sd::Engine r;
+        const std::optional<sd::replay::Replay> replayed = sd::app::playRecordedRun(r, fromFile);
+        const bool match = replayed && sd::app::sameOutcome(*replayed, rec);
+        same += match;
+        if (!match)
+            std::printf("replay of level %d vehicle %d differs: %s, Time %d, score %d against %s, Time %d, score %d\n", rec.level,
+                        rec.vehicle, replayed ? replayed->outcome.c_str() : "no end", replayed ? replayed->timeLeft : 0,
+                        replayed ? replayed->score : 0, rec.outcome.c_str(), rec.timeLeft, rec.score);
+    }
+    std::printf("replay sweep: %d of %d runs replayed from their files end at the same finish position to the bit, with the same outcome, "
+                "\"Time\" and score\n", same, runs);
+    std::printf("recordings: %.1f KB a minute of driving on average, %.1f KB a minute at most (goal under 10 KB); %zu bytes for %.0f s of the recorder's own run\n",
+                bytesTotal / 1024 / std::max(minutesTotal, 1e-6), worstPerMinute, bytes.size(), recordedFrames * kFrame);
+    return completed == runs && same == runs ? 0 : 2;
 }

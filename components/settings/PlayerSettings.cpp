@@ -49,6 +49,7 @@ void DisplaySettings::describe(Fields& f) {
     f.field("y", y, kWindowPosition);
     f.field("vsync", vsync);
     f.field("showFrameRate", showFrameRate);
+    f.field("ghosts", ghosts);
 }
 
 void KeyBinding::describe(Fields& f) {

@@ -49,6 +49,7 @@ struct DisplaySettings {
     int x = 0, y = 0;           // where the window was, when width is set
     bool vsync = true;
     bool showFrameRate = false;
+    bool ghosts = true;  // a level shows the ghost of its best run
     void describe(Fields& f);
 };
 

@@ -148,7 +148,8 @@ void VehicleController::apply(const VehicleCommand& cmd) {
 void VehicleController::fixedUpdate() {
     ensureVehicle();
     if (!simulated()) return;
-    apply(readInput());
+    const VehicleCommand c = readInput();
+    apply(observer_ ? observer_->stepCommand(c) : c);
 }
 
 void VehicleController::update() {
@@ -172,6 +173,7 @@ float VehicleController::speed() const { return math::magnitude(velocity()); }
 int VehicleController::wheelsOnGround() const { return vehicle_.wheelsInContact(); }
 
 void VehicleController::resetTo(const Vec3& position, const Quat& rotation) {
+    if (observer_) observer_->vehicleReset(position, rotation, false);
     steering_ = 0;
     autopilot_.reset();
     if (vehicle_) {
@@ -184,6 +186,11 @@ void VehicleController::resetTo(const Vec3& position, const Quat& rotation) {
         rb->setVelocity(Vec3(0));
         rb->setAngularVelocity(Vec3(0));
     }
+}
+
+void VehicleController::liftTo(const Vec3& position) {
+    if (observer_) observer_->vehicleReset(position, transform().rotation(), true);
+    transform().setPosition(position);
 }
 
 void VehicleController::resetUpright(float lift) {

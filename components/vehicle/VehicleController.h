@@ -22,6 +22,7 @@
 #include "components/vehicle/GamepadInputSource.h"
 #include "components/vehicle/KeyboardInputSource.h"
 #include "components/vehicle/TouchInputSource.h"
+#include "components/vehicle/VehicleStepObserver.h"
 #include "components/vehicle/VehicleTuning.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
@@ -67,6 +68,11 @@ public:
     // An explicit source (tests, tools); null returns to the usual ones. Not owned.
     void setInputSource(VehicleInputSource* source) { override_ = source; }
     bool drivenByAutopilot() const;
+    // Told of every command and reset from now on (a run's recording); null stops it. Not owned.
+    void setStepObserver(VehicleStepObserver* observer) { observer_ = observer; }
+    // Moves the vehicle's object to `position` keeping its motion (a lift by a button), told to the
+    // step observer like a reset.
+    void liftTo(const Vec3& position);
 
     // State, for cameras, sounds, the HUD and the autopilot.
     float forwardSpeed() const;  // m/s along the vehicle's forward axis (negative backwards)
@@ -97,6 +103,7 @@ private:
     float steering_ = 0;
     VehicleCommand last_;
     VehicleInputSource* override_ = nullptr;
+    VehicleStepObserver* observer_ = nullptr;
     KeyboardInputSource keyboard_;
     GamepadInputSource gamepad_;
     TouchInputSource touch_;

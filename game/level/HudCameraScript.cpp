@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "components/replay/ReplayPlayback.h"
+#include "components/replay/ReplayStore.h"
+#include "components/settings/PlayerSettings.h"
 #include "components/vehicle/VehicleController.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -115,6 +118,18 @@ void HudCameraScript::LStart() {
             log().warn("level " + std::to_string(levelpref) + " has no spawn point: the vehicle stays where it is");
         }
     }
+    if (auto* playback = services().find<sd::replay::ReplayPlayback>(); playback && playback->starting()) {
+        // A replay: the recorded run drives; nothing of the player's panels or pedals shows.
+        playback->taken();
+        replaying_ = true;
+        show(info, false);
+        show(counter, false);
+    }
+    if (auto* controller = car ? car->get<sd::vehicle::VehicleController>() : nullptr) {
+        if (replaying_) controller->setInputSource(services().get<sd::replay::ReplayPlayback>().source());
+        recorder_.begin(*controller, levelpref, vehicle + 1, time().fixedDeltaTime());
+    }
+    startGhost();
     setText(timeRemaning, setUpTimerText(mytime));
     if (const LevelInfo* level = currentLevel()) mytime = level->levelTime;
     setVehicleControl(true);
@@ -125,7 +140,20 @@ const LevelInfo* HudCameraScript::currentLevel() const {
     return levelIndex_ >= 0 && levelIndex_ < int(levels.size()) ? &levels[std::size_t(levelIndex_)] : nullptr;
 }
 
+void HudCameraScript::startGhost() {
+    if (replaying()) return;
+    if (const auto* settings = services().find<sd::settings::PlayerSettings>(); settings && !settings->values().display.ghosts) return;
+    std::optional<sd::replay::Replay> best = services().get<sd::replay::ReplayStore>().bestOfLevel(levelpref);
+    if (!best) return;
+    const int look = best->vehicle - 1;
+    if (look < 0 || look >= int(Cars.size()) || !Cars[std::size_t(look)].get()) return;
+    ghost_.build(objects(), *Cars[std::size_t(look)].get(), std::move(*best));
+}
+
 void HudCameraScript::update() {
+    recorder_.frame(time().deltaTime());
+    runTime_ += double(time().deltaTime());
+    ghost_.show(runTime_);
     if (sd::Transform* t = target.get()) transform().setPosition(t->position());
     // A run already paused, or ending at the finish, stays as it is.
     if (focus_.justLost(platform()) && !isPause && !finishReached_ && time().timeScale() > 0) pauseFunction();
@@ -143,7 +171,37 @@ void HudCameraScript::TimeCalcultion() {
     setText(timeRemaning, timerText(finishReached_ && !(mytime >= 0) ? 0.0f : mytime));
 }
 
-void HudCameraScript::finishReached() { finishReached_ = true; }
+void HudCameraScript::finishReached() {
+    if (sd::Transform* t = target.get()) recorder_.finish(t->position());
+    finishReached_ = true;
+}
+
+void HudCameraScript::checkpointPassed() {
+    const std::size_t index = recorder_.replay().checkpoints.size();
+    recorder_.checkpoint();
+    const std::string split = ghost_.split(index, recorder_.stepTime());
+    if (split.empty()) return;
+    ghostSplit_ = split;
+    platform().tell(split);
+}
+
+bool HudCameraScript::endRun(const char* outcome, int timeLeft) {
+    // The first outcome is the run's (a time-out is told again every frame until the results load).
+    if (!runEnded_) {
+        runEnded_ = true;
+        recorder_.end(outcome, timeLeft, gscore);
+        if (replaying_) {
+            services().get<sd::replay::ReplayPlayback>().result = recorder_.take();
+            // Back to the menu once the last recorded frame has run (a window's viewer leaves sooner).
+            after(sd::Clock::Real, 3, [this] { scenes().load(scenes::MainMenu); }, "replayOver");
+        } else if (recorder_.recording()) {
+            services().get<sd::replay::ReplayStore>().keep(recorder_.take());
+        }
+    }
+    return !replaying_;
+}
+
+void HudCameraScript::onDestroy() { recorder_.stop(); }
 
 void HudCameraScript::playClickSound() {
     if (sd::AudioSource* a = object().audio()) a->playOneShot(click);
@@ -188,6 +246,7 @@ void HudCameraScript::scoreadd() {
 }
 
 void HudCameraScript::pauseFunction() {
+    if (replaying_) return;  // the viewer pauses a replay; the recorded run never paused here
     playClickSound();
     setVehicleControl(false);
     show(controls, false);
@@ -224,7 +283,12 @@ void HudCameraScript::Menu() {
 }
 
 void HudCameraScript::ResetCar1() {
-    if (sd::Transform* t = target.get()) t->setPosition(transform().position() + sd::Vec3(0, 3, 0));
+    if (replaying_) return;
+    if (sd::Transform* t = target.get()) {
+        const sd::Vec3 lifted = transform().position() + sd::Vec3(0, 3, 0);
+        if (auto* controller = t->object().get<sd::vehicle::VehicleController>()) controller->liftTo(lifted);
+        else t->setPosition(lifted);
+    }
 }
 
 void HudCameraScript::loadResults() {
@@ -235,8 +299,10 @@ void HudCameraScript::loadResults() {
 }
 
 void HudCameraScript::LevelComplete() {
+    const int left = std::max(0, towardZero(mytime));  // the finish was reached in time
+    if (!endRun(outcome::LevelComplete, left)) return;
     prefs().setInt(keys::Earning, 150);
-    prefs().setInt(keys::Time, std::max(0, towardZero(mytime)));  // the finish was reached in time
+    prefs().setInt(keys::Time, left);
     show(controls, false);
     prefs().setString(keys::GameOver, outcome::LevelComplete);
     loadResults();
@@ -244,6 +310,7 @@ void HudCameraScript::LevelComplete() {
 
 void HudCameraScript::LevelFailed() {
     gameOver = true;
+    if (!endRun(outcome::Crash, 0)) return;
     show(controls, false);
     prefs().setInt(keys::Earning, 0);
     prefs().setInt(keys::Time, 0);
@@ -253,6 +320,7 @@ void HudCameraScript::LevelFailed() {
 
 void HudCameraScript::TimeOver() {
     gameOver = true;
+    if (!endRun(outcome::TimeUp, 0)) return;
     prefs().setInt(keys::Earning, 0);
     prefs().setInt(keys::Time, 0);
     prefs().setString(keys::GameOver, outcome::TimeUp);

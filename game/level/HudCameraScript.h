@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "components/replay/ReplayRecorder.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Registry.h"
 #include "game/foundation/FocusLoss.h"
+#include "game/level/GhostCar.h"
 #include "game/level/LevelInfo.h"
 
 namespace game {
@@ -55,6 +57,7 @@ public:
     void describe(sd::Fields& f) override;
     void wake() override;
     void update() override;
+    void onDestroy() override;
 
     // Buttons.
     void OnclickInfo();
@@ -72,6 +75,18 @@ public:
     // The vehicle reached the finish: from now on no time-out can end the run.
     void finishReached();
     bool hasFinished() const { return finishReached_; }
+    // A checkpoint was passed (the run's recording keeps the moment).
+    void checkpointPassed();
+    // The run ends with this outcome and "Time" (whole seconds left). False while a replay plays:
+    // then nothing of the outcome is saved and no results screen follows.
+    bool endRun(const char* outcome, int timeLeft);
+    // This run plays a recording again.
+    bool replaying() const { return replaying_; }
+    const sd::replay::ReplayRecorder& recorder() const { return recorder_; }
+    // The ghost of the level's best run (none while a replay plays, or with ghosts turned off).
+    const GhostCar& ghost() const { return ghost_; }
+    // The split against the ghost at the last checkpoint ("+1.2 s", "-0.8 s"; empty before one).
+    const std::string& ghostSplit() const { return ghostSplit_; }
 
     int score() const { return gscore; }
     // The level record in play (null when the scene holds none).
@@ -94,6 +109,14 @@ private:
     int gscore = 0;
     int levelIndex_ = -1;
     bool finishReached_ = false;
+    void startGhost();
+
+    sd::replay::ReplayRecorder recorder_;  // every run is recorded (see components/replay)
+    GhostCar ghost_;
+    double runTime_ = 0;  // game seconds since the level began
+    bool replaying_ = false;
+    bool runEnded_ = false;
+    std::string ghostSplit_;
     FocusLoss focus_;  // the window's focus lost pauses the run
 };
 

@@ -42,6 +42,7 @@ void LookAtCheckPoint::onTriggerEnter(sd::SceneObject& other) {
     }
     if (other.compareTag("GameOver")) {
         log().info("okie");
+        if (HudCameraScript* hud = HudCameraScript::instance.get(); hud && !hud->endRun(outcome::Crash, 0)) return;
         prefs().setInt(keys::Earning, 0);
         prefs().setInt(keys::Time, 0);
         prefs().setString(keys::GameOver, outcome::Crash);

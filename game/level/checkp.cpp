@@ -44,7 +44,10 @@ void checkp::onTriggerEnter(sd::SceneObject& other) {
     HudCameraScript* hud = HudCameraScript::instance.get();
     if (other.compareTag("CheckPoint")) {
         play(checkpoint);
-        if (hud) hud->scoreadd();
+        if (hud) {
+            hud->scoreadd();
+            hud->checkpointPassed();
+        }
         other.setActive(false);
         count += 1;
     }

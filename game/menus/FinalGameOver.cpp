@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "components/replay/ReplayPlayback.h"
+#include "components/replay/ReplayStore.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Ui.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
 #include "game/menus/MenuLinks.h"
@@ -41,10 +45,41 @@ void FinalGameOver::methods(sd::Methods<FinalGameOver>& m) {
     m.add("Next", &FinalGameOver::Next);
     m.add("rateuslater", &FinalGameOver::rateuslater);
     m.add("rateusnow", &FinalGameOver::rateusnow);
+    m.add("WatchReplay", &FinalGameOver::WatchReplay);
 }
 
 void FinalGameOver::wake() {
     if (prefs().getInt(keys::Level) == kLastLevel) hide(next);
+    addReplayButton();
+}
+
+// Built here rather than in the scene: it is there only when this run was recorded.
+void FinalGameOver::addReplayButton() {
+    const sd::replay::Replay* last = services().get<sd::replay::ReplayStore>().last();
+    if (!last || last->level != prefs().getInt(keys::Level) || last->vehicle != prefs().getInt(keys::Vehicle)) return;
+    sd::SceneObject* panel = timeTxt.get() ? timeTxt.get()->parent() : nullptr;
+    if (!panel) return;
+    sd::SceneObject& b = objects().createObject("Watch Replay Button", panel);
+    sd::UiRect& r = b.addUiRect();
+    r.anchor = sd::Vec2(0.5f, 0.17f);
+    r.offset = sd::Vec2(300, 0);
+    r.size = sd::Vec2(170, 60);
+    b.addImage().colour = sd::Colour{0.2f, 0.45f, 0.85f, 1};
+    sd::Button& button = b.addButton();
+    button.label = "REPLAY";
+    sd::MethodBinding watch;
+    watch.target = &object();
+    watch.className = kClassName;
+    watch.method = "WatchReplay";
+    button.onClick.push_back(watch);
+}
+
+void FinalGameOver::WatchReplay() {
+    const sd::replay::Replay* last = services().get<sd::replay::ReplayStore>().last();
+    if (!last) return;
+    playclickSound();
+    services().get<sd::replay::ReplayPlayback>().start(*last);
+    scenes().load(scenes::GamePlay);
 }
 
 void FinalGameOver::start() {

@@ -1,6 +1,7 @@
 #pragma once
 // The results screen: credits the run's coins, opens the next level after a completed one, reports
-// to the game services, shows the outcome's panel and leads on to a retry, the menu or the next level.
+// to the game services, shows the outcome's panel and leads on to a retry, the menu or the next level,
+// or to watching the run again ("REPLAY", beside the menu button, when the run was recorded).
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Fields.h"
@@ -36,6 +37,7 @@ public:
     void Next();
     void rateuslater();
     void rateusnow();
+    void WatchReplay();
 
     static void methods(sd::Methods<FinalGameOver>& m);
 
@@ -45,6 +47,7 @@ private:
     void playclickSound();
     void play(const sd::AudioClip& clip);
     void completed();
+    void addReplayButton();
     // The outcome was written by the free-roam controller, in a free-roam drive.
     bool fromFreeRoam();
 };

@@ -2,11 +2,15 @@
 
 #include <charconv>
 
+#include "components/replay/ReplayStore.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Objects.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scenes.h"
+#include "engine/ui/Ui.h"
 #include "engine/prefs/Prefs.h"
 #include "game/foundation/PrefKeys.h"
 #include "game/foundation/SceneNames.h"
@@ -69,6 +73,35 @@ void Levelselection::onEnable() {
     unlockLevelNum = prefs().getInt(keys::UnlockedLevel);
     levelNum = 1;
     unlockLevels(unlockLevelNum);
+    showBestTimes();
+}
+
+void Levelselection::showBestTimes() {
+    auto& store = services().get<sd::replay::ReplayStore>();
+    bestTexts_.resize(levelButton.size());
+    for (std::size_t i = 0; i < levelButton.size(); ++i) {
+        sd::SceneObject* button = levelButton[i].sceneObject();
+        if (!button) continue;
+        const std::optional<sd::replay::Replay> best = store.bestOfLevel(int(i) + 1);
+        sd::SceneObject* label = bestTexts_[i].get();
+        if (!best) {
+            if (label) label->setActive(false);
+            continue;
+        }
+        if (!label) {
+            // Below the button, after its lock (the lock stays its first child).
+            label = &objects().createObject("Level " + std::to_string(i + 1) + " Best", button);
+            sd::UiRect& r = label->addUiRect();
+            r.anchor = sd::Vec2(0.5f, 0);
+            r.pivot = sd::Vec2(0.5f, 1);
+            r.offset = sd::Vec2(0, -2);
+            r.size = sd::Vec2(120, 34);
+            label->addText().fontSize = 14;
+            bestTexts_[i] = label;
+        }
+        label->text()->text = "Best: " + std::to_string(best->timeLeft) + " Sec left\ncar " + std::to_string(best->vehicle);
+        label->setActive(true);
+    }
 }
 
 void Levelselection::unlockLevels(int num) {

@@ -1,6 +1,7 @@
 #pragma once
 // The mode and level selection: the mode panel (level mode, free mode) and the two pages of level
-// buttons, each open or covered by its lock, with the lock dialog and the start of a level.
+// buttons, each open or covered by its lock and showing the level's best run, with the lock dialog
+// and the start of a level.
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ private:
     void unlockLevels(int num);
     bool levelLocked() const { return unlockLevelNum < levelNum; }
     void showLockDialogIfLocked();
+    // Under each level's button: its best time ("Time" left) and the vehicle it was set with.
+    void showBestTimes();
+
+    std::vector<sd::ObjectRef> bestTexts_;
 };
 
 }  // namespace game

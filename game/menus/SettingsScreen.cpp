@@ -77,6 +77,8 @@ const std::vector<SettingsScreen::Row>& rowTable() {
          [](const S&) { return -1.0f; }, [](S& s, const Screen&, int, bool) { s.display.vsync = !s.display.vsync; }},
         {"showFrameRate", "Show frame rate", Display, [](const S& s, const Screen&) { return onOff(s.display.showFrameRate); },
          [](const S&) { return -1.0f; }, [](S& s, const Screen&, int, bool) { s.display.showFrameRate = !s.display.showFrameRate; }},
+        {"ghosts", "Ghost car", Display, [](const S& s, const Screen&) { return onOff(s.display.ghosts); },
+         [](const S&) { return -1.0f; }, [](S& s, const Screen&, int, bool) { s.display.ghosts = !s.display.ghosts; }},
         {"quality", "Quality", Display,
          [](const S& s, const Screen&) {
              static const char* const kShown[] = {"Auto", "Low", "Medium", "High"};

@@ -4,7 +4,7 @@
 // preferences (components/settings/PlayerSettings.h), on five pages behind tabs:
 //
 //   Sound          master, effects and engine volume
-//   Display        window mode, window size, vsync, the frame-rate counter (the look's quality
+//   Display        window mode, window size, vsync, the frame-rate counter, the ghost car (the look's quality
 //                  preset and anti-aliasing join this page with the renderer's options)
 //   Controls       steering sensitivity, gamepad dead zone
 //   Driving keys   the keys of every driving action: two keyboard keys and a gamepad button each

@@ -2,7 +2,9 @@
 // buttons' text argument, a count above the number of buttons, the free-mode button and the pages.
 #include <gtest/gtest.h>
 
+#include "components/replay/ReplayStore.h"
 #include "game/foundation/PrefKeys.h"
+#include "tests/support/TempDir.h"
 #include "game/menus/Levelselection.h"
 #include "menus_fixtures.h"
 
@@ -207,6 +209,42 @@ TEST(LevelSelection, PanelsAndPages) {
     EXPECT_EQ(sel.levelNum, 1);
     EXPECT_EQ(sel.unlockLevelNum, 4);
     EXPECT_EQ(locksShown(run), 6);
+}
+
+// Each level's best kept run under its button: the time left and the vehicle, read from the
+// replays folder, the lock still the button's first child; a level without one shows nothing.
+TEST(LevelSelection, ShowsEachLevelsBestTimeAndVehicle) {
+    sd::test::TempDir dir;
+    {
+        MenuRun keep(dir.path());
+        auto& store = keep.engine.service<sd::replay::ReplayStore>();
+        const struct {
+            int level, vehicle, left;
+            const char* outcome;
+        } runs[] = {{1, 2, 40, "LevelComplete"}, {1, 5, 52, "LevelComplete"}, {1, 3, 60, "TimeUp"}, {3, 6, 7, "LevelComplete"},
+                    {2, 1, 0, "Crash"}};
+        for (const auto& r : runs) {
+            sd::replay::Replay replay;
+            replay.level = r.level;
+            replay.vehicle = r.vehicle;
+            replay.timeLeft = r.left;
+            replay.outcome = r.outcome;
+            store.keep(replay);
+        }
+    }
+    MenuRun run(dir.path());
+    run.prefs().setInt(game::keys::UnlockedLevel, 3);
+    run.load(levelScene());
+    auto best = [&](int level) -> std::string {
+        sd::SceneObject* label = run.engine.findByName(("Level " + std::to_string(level) + " Best").c_str());
+        return label && label->activeInHierarchy() ? label->text()->text : "none";
+    };
+    EXPECT_EQ(best(1), "Best: 52 Sec left\ncar 5");
+    EXPECT_EQ(best(2), "none") << "a crash is no best time";
+    EXPECT_EQ(best(3), "Best: 7 Sec left\ncar 6");
+    EXPECT_EQ(best(4), "none");
+    EXPECT_EQ(run.engine.findByName("Level1")->child(0)->name(), "Lock1");
+    EXPECT_EQ(locksShown(run), 7);
 }
 
 }  // namespace
