@@ -40,6 +40,7 @@ std::unique_ptr<Engine> makeEngine(const Options& options, bool storeInMemory) {
     engine->service<comp::MessageToasts>();  // "Screenshot saved: ..." and the like
     // The player's settings: beside a store in memory none are read or written.
     engine->service<settings::PlayerSettings>().open(storeInMemory ? std::filesystem::path() : settingsDir(options));
+    engine->platform().forceGraphics(options.quality, options.samples);
     const std::filesystem::path pictures = picturesDir();
     engine->platform().setScreenshotDir(pictures.empty() ? eo.dataDir : pictures / "stuntdrive");
     return engine;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -87,6 +88,10 @@ const char* usageText() {
            "  --window WxH            window size (default the last one, or what fits the screen)\n"
            "  --fullscreen            desktop fullscreen\n"
            "  --no-vsync              do not wait for the display\n"
+           "  --quality Q             auto, low, medium or high (default: the settings' choice)\n"
+           "  --msaa N                anti-aliasing samples: 0 (off), 2, 4 or 8 (default: 4 on a\n"
+           "                          graphics card, off on a software renderer)\n"
+           "  --no-msaa               no anti-aliasing (as --msaa 0)\n"
            "  --screenshot FILE.png   write what the window shows after --after S seconds, then exit\n"
            "  --after S               seconds before the screenshot (default 3)\n"
            "  --notifications         print the pending notifications with their due times and exit\n"
@@ -134,6 +139,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.window.fullscreen = true;
         } else if (a == "--no-vsync") {
             o.window.vsync = false;
+        } else if (a == "--no-msaa") {
+            o.samples = 0;
+        } else if (a == "--msaa") {
+            if (!value()) return std::nullopt;
+            if (v != "0" && v != "2" && v != "4" && v != "8") {
+                error = "--msaa takes 0, 2, 4 or 8 samples, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.samples = std::stoi(v);
+        } else if (a == "--quality") {
+            if (!value()) return std::nullopt;
+            const auto* at = std::find(std::begin(kQualityChoiceNames), std::end(kQualityChoiceNames), v);
+            if (at == std::end(kQualityChoiceNames)) {
+                error = "--quality takes auto, low, medium or high, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.quality = QualityChoice(at - std::begin(kQualityChoiceNames));
         } else if (a == "--notifications") {
             o.notifications = true;
         } else if (a == "--read-only-save") {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/platform/Presenter.h"
+#include "engine/render/Quality.h"
 
 namespace sd::app {
 
@@ -23,6 +24,8 @@ struct Options {
     bool version = false;              // --version: print the version and exit
     bool windowSizeGiven = false;      // --window given: it wins over the remembered size
     bool readOnlySave = false;         // --read-only-save: read the save store, never write it
+    std::optional<QualityChoice> quality;  // --quality auto|low|medium|high: wins over the settings
+    std::optional<int> samples;            // --msaa N, --no-msaa (0): wins over the settings
     WindowOptions window;              // --window WxH, --fullscreen, --no-vsync, --screenshot FILE, --after S
 };
 

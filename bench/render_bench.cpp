@@ -162,6 +162,18 @@ int runCase(const std::string& name, int width, int height, int frames) {
         for (const std::string& line : engine.log().lines()) std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
+    // The look asked for: a quality preset, and the bare picture (no materials, shadows or
+    // anti-aliasing) it is compared with.
+    if (const char* q = std::getenv("SD_BENCH_QUALITY")) {
+        for (int i = 0; i < 4; ++i)
+            if (std::string(q) == sd::kQualityChoiceNames[i]) engine.platform().forceGraphics(sd::QualityChoice(i), std::nullopt);
+    }
+    if (const char* samples = std::getenv("SD_BENCH_SAMPLES"))
+        engine.platform().forceGraphics(engine.platform().graphicsMode().quality, std::atoi(samples));
+    if (const char* bare = std::getenv("SD_BENCH_BARE"); bare && std::string(bare) == "1") {
+        engine.platform().setBareLook(true);
+        engine.platform().forceGraphics(engine.platform().graphicsMode().quality, 0);
+    }
     sd::WindowOptions options;
     options.width = width;
     options.height = height;
@@ -342,10 +354,13 @@ struct Child {
 };
 
 // Runs one case in a child process, with one llvmpipe thread or the default, and reads back its figures.
-bool runChild(const std::string& name, int width, int height, int frames, bool oneThread, Figures& out) {
+// `look`: variables for the case ("SD_BENCH_QUALITY=high", "SD_BENCH_BARE=1", "SD_BENCH_SAMPLES=0").
+bool runChild(const std::string& name, int width, int height, int frames, bool oneThread, Figures& out,
+              std::vector<std::string> look = {}) {
     Child child;
+    if (oneThread) look.push_back("LP_NUM_THREADS=1");
     if (!child.spawn({"/proc/self/exe", "--case", name, std::to_string(width), std::to_string(height), std::to_string(frames)},
-                     {"LP_NUM_THREADS"}, oneThread ? std::vector<std::string>{"LP_NUM_THREADS=1"} : std::vector<std::string>{}))
+                     {"LP_NUM_THREADS", "SD_BENCH_QUALITY", "SD_BENCH_BARE", "SD_BENCH_SAMPLES"}, look))
         return false;
     const std::string text = child.readAll();
     if (!child.finish(false)) return false;
@@ -472,6 +487,22 @@ int main(int argc, char** argv) {
         if (f.count("particles") && plainLevelMs > 0)
             std::printf(", %.0f particles live, %.2fx the plain level's frame", f["particles"], f["wall_ms"] / plainLevelMs);
         std::printf("\n");
+    }
+    // The look: each quality preset on level 4 while the autopilot drives, against the same run
+    // with materials, shadows and anti-aliasing off, side by side.
+    std::printf("render_bench: the look on level 4 while the autopilot drives (default llvmpipe threads, %d frames)\n", frames);
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1280, 720}}) {
+        for (const char* quality : {"low", "medium", "high"}) {
+            Figures full, bare;
+            const std::string q = std::string("SD_BENCH_QUALITY=") + quality;
+            if (!runChild("level", w, h, frames, false, full, {q}) || !runChild("level", w, h, frames, false, bare, {q, "SD_BENCH_BARE=1"})) {
+                std::printf("  %dx%d %s failed\n", w, h, quality);
+                status = 1;
+                continue;
+            }
+            std::printf("  %4dx%-4d %-6s  %6.1f fps, bare %6.1f fps: %4.2f of the bare frame rate\n", w, h, quality,
+                        1000 / full["wall_ms"], 1000 / bare["wall_ms"], bare["wall_ms"] / full["wall_ms"]);
+        }
     }
     return status;
 }

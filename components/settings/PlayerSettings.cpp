@@ -64,6 +64,11 @@ void ControlSettings::describe(Fields& f) {
     f.field("bindings", bindings);
 }
 
+void GraphicsSettings::describe(Fields& f) {
+    f.field("quality", quality, kQualityChoiceNames);
+    f.field("antiAliasing", antiAliasing, NumberRule{-1, 8});
+}
+
 void Settings::describe(Fields& f) {
     f.field("sound", sound);
     f.field("display", display);
@@ -141,6 +146,7 @@ void PlayerSettings::apply() {
     mode.height = d.height;
     mode.vsync = d.vsync;
     engine_.platform().setDisplayMode(mode);
+    engine_.platform().setGraphicsMode({values_.graphics.quality, values_.graphics.antiAliasing});
     seenDisplayRevision_ = engine_.platform().displayRevision();
 
     if (SceneObject* counter = frameRate_.get(); counter && !d.showFrameRate) counter->setActive(false);

@@ -7,14 +7,15 @@
 //   sound     master, effects and engine volume, 0 .. 100 (the audio device's mix groups)
 //   display   fullscreen (desktop) or windowed; the windowed size and position (remembered as the
 //             window is moved and resized); vsync; showFrameRate (the "Frame Rate" counter)
-//   graphics  the renderer's quality preset and anti-aliasing take their place here
+//   graphics  quality "auto", "low", "medium" or "high" (auto: by the window's size); antiAliasing
+//             -1 (auto: 4x on a graphics card, off on a software renderer), 0 (off), 2, 4 or 8 samples
 //   controls  steeringSensitivity 50 .. 150, gamepadDeadZone 0 .. 50 (percent), and the key bindings
 //             of every action (engine/input/Actions.h), as {"action": NAME, "keys": [...]}
 //
 //   { "sound": { "master": 100, "effects": 100, "engine": 100 },
 //     "display": { "fullscreen": false, "width": 1280, "height": 768, "x": 320, "y": 156,
 //                  "vsync": true, "showFrameRate": false },
-//     "graphics": {},
+//     "graphics": { "quality": "auto", "antiAliasing": -1 },
 //     "controls": { "steeringSensitivity": 100, "gamepadDeadZone": 15,
 //                   "bindings": [ { "action": "Accelerate", "keys": ["Up", "W"] }, ... ] } }
 //
@@ -28,6 +29,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Services.h"
+#include "engine/render/Quality.h"
 
 namespace sd {
 class Engine;
@@ -51,9 +53,10 @@ struct DisplaySettings {
     void describe(Fields& f);
 };
 
-// The look's settings (quality preset, anti-aliasing) are added here with the renderer's options.
 struct GraphicsSettings {
-    void describe(Fields&) {}
+    QualityChoice quality = QualityChoice::Auto;
+    int antiAliasing = kDefaultSamples;
+    void describe(Fields& f);
 };
 
 struct KeyBinding {

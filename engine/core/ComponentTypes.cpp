@@ -60,12 +60,13 @@ std::span<const ComponentType* const> componentTypes() {
     static const ComponentOf<UiRect> rect{"rect", std::nullopt, &O::uiRect, &O::addUiRect};
     static const ComponentOf<Camera> camera{"camera", RefKind::Camera, &O::camera, &O::addCamera};
     static const ComponentOf<Light> light{"light", std::nullopt, &O::light, &O::addLight};
+    static const ComponentOf<Sky> sky{"sky", std::nullopt, &O::sky, &O::addSky};
     static const ComponentOf<MeshRenderer> renderer{"renderer", std::nullopt, &O::meshRenderer, &O::addMeshRenderer};
     static const ComponentOf<Collider> collider{"collider", std::nullopt, &O::collider, &O::addCollider};
     static const ComponentOf<RigidBody, RigidBodySettings> rigidbody{"rigidbody", RefKind::RigidBody, &O::rigidBody,
                                                                      &O::addRigidBody};
-    static const std::array<const ComponentType*, 11> types = {&audio,  &text,  &image,    &button,   &toggle,   &rect,
-                                                               &camera, &light, &renderer, &collider, &rigidbody};
+    static const std::array<const ComponentType*, 12> types = {&audio, &text,  &image,    &button,   &toggle,   &rect,     &camera,
+                                                               &light, &sky,   &renderer, &collider, &rigidbody};
     return types;
 }
 

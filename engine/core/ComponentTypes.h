@@ -1,6 +1,6 @@
 #pragma once
 // The engine components a scene object can carry (audio source, text, image, button, toggle, rect,
-// camera, light, renderer, collider, rigid body), one row each in one table.
+// camera, light, sky, renderer, collider, rigid body), one row each in one table.
 //
 // A component's fields (names, types, defaults) are written once, in the describe() of its settings
 // type, next to the type (Audio.h, Ui.h, RenderData.h, Physics.h); the defaults are the members'

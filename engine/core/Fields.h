@@ -119,6 +119,12 @@ public:
         number(name, d, r);
         v = int(d);
     }
+    // A float within `rule`.
+    void field(const char* name, float& v, const NumberRule& rule) {
+        double d = v;
+        number(name, d, rule);
+        v = float(d);
+    }
     void field(const char* name, ObjectRef& r) { reference(name, r, RefKind::Object); }
     template <class C>
     void field(const char* name, CompRef<C>& r) {

@@ -139,6 +139,7 @@ SD_ADD_COMPONENT(Toggle, toggle_, addToggle)
 SD_ADD_COMPONENT(UiRect, uiRect_, addUiRect)
 SD_ADD_COMPONENT(Camera, camera_, addCamera)
 SD_ADD_COMPONENT(Light, light_, addLight)
+SD_ADD_COMPONENT(Sky, sky_, addSky)
 SD_ADD_COMPONENT(MeshFilter, meshFilter_, addMeshFilter)
 SD_ADD_COMPONENT(MeshRenderer, meshRenderer_, addMeshRenderer)
 #undef SD_ADD_COMPONENT

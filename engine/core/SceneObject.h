@@ -93,6 +93,8 @@ public:
     Camera& addCamera();
     Light* light() const { return light_.get(); }
     Light& addLight();
+    Sky* sky() const { return sky_.get(); }
+    Sky& addSky();
     MeshFilter* meshFilter() const { return meshFilter_.get(); }
     MeshFilter& addMeshFilter();
     MeshRenderer* meshRenderer() const { return meshRenderer_.get(); }
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<UiRect> uiRect_;
     std::unique_ptr<Camera> camera_;
     std::unique_ptr<Light> light_;
+    std::unique_ptr<Sky> sky_;
     std::unique_ptr<MeshFilter> meshFilter_;
     std::unique_ptr<MeshRenderer> meshRenderer_;
     std::unique_ptr<Collider> collider_;

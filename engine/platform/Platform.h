@@ -10,8 +10,11 @@
 // Messages for the player (a screenshot written) wait in a queue for whatever shows them.
 #include <filesystem>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "engine/render/Quality.h"
 
 namespace sd {
 
@@ -60,6 +63,26 @@ public:
     int usableHeight() const { return usableH_; }
     void setUsableArea(int w, int h) { usableW_ = w; usableH_ = h; }
 
+    // The renderer's quality preset and anti-aliasing as the player's settings ask for them; what
+    // the command line gave (--quality, --msaa N, --no-msaa) wins over them for the run.
+    const GraphicsMode& graphicsMode() const { return graphics_; }
+    void setGraphicsMode(const GraphicsMode& mode) {
+        asked_ = mode;
+        graphics_ = mode;
+        if (forcedQuality_) graphics_.quality = *forcedQuality_;
+        if (forcedSamples_) graphics_.samples = *forcedSamples_;
+    }
+    void forceGraphics(std::optional<QualityChoice> quality, std::optional<int> samples) {
+        forcedQuality_ = quality;
+        forcedSamples_ = samples;
+        setGraphicsMode(asked_);
+    }
+    // Every surface in its plain colour and no shadows: what the renderer's benchmark compares with.
+    bool bareLook() const { return bareLook_; }
+    void setBareLook(bool bare) { bareLook_ = bare; }
+    // The quality the picture is drawn at now: the preset the choice comes to on this screen.
+    const QualityLevel& quality() const { return qualityLevel(presetFor(graphics_.quality, width_, height_)); }
+
     bool focused() const { return focused_; }
     void setFocused(bool focused);
 
@@ -88,6 +111,10 @@ private:
     DisplayMode display_;
     unsigned displayRevision_ = 0;
     WindowPlacement placement_;
+    GraphicsMode graphics_, asked_;
+    std::optional<QualityChoice> forcedQuality_;
+    std::optional<int> forcedSamples_;
+    bool bareLook_ = false;
     int usableW_ = 0, usableH_ = 0;
     bool focused_ = true;
     std::filesystem::path screenshotDir_;

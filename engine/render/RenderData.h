@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws, as data: meshes (editable; the dent model moves their vertices), mesh
-// filters and renderers, cameras with per-layer cull distances, the sun. Headless nothing is drawn.
+// filters and renderers, cameras with per-layer cull distances, the sun and lamps, the sky.
+// Headless nothing is drawn.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,16 @@ struct Bounds {
     Vec3 size() const { return max - min; }
 };
 
+// A run of a mesh's triangles drawn in a material of its own: a car body's glass, chrome and tyres
+// beside its paint. `first` and `count` index Mesh::indices (whole triangles); an empty material is
+// the renderer's own.
+struct SubMesh {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::string material;
+    bool operator==(const SubMesh&) const = default;
+};
+
 // Triangles are wound clockwise seen from their front (outside), so that the geometric normal
 // cross(b - a, c - a) points out of the surface in this left-handed world.
 class Mesh {
@@ -34,6 +45,9 @@ public:
     // material's tiling scales them further).
     std::vector<Vec2> uvs;
     std::vector<std::uint32_t> indices;   // triangles
+    // Optional: runs of the triangles in materials of their own. Triangles in no run are drawn in
+    // the renderer's material.
+    std::vector<SubMesh> subMeshes;
 
     // Both bump version(): call them after editing the vertices.
     void recalculateBounds();
@@ -106,16 +120,57 @@ struct Camera {
     }
 };
 
+// The sun (directional: it shines along its object's forward, +Z, from infinitely far) or a lamp
+// (point: from its object's position, fading to nothing at `range` metres). The first active
+// directional light of a scene is its sun; a few point lights nearest the camera light the picture
+// (street lamps at night).
+enum class LightType { Directional, Point };
+inline constexpr const char* kLightTypeNames[] = {"Directional", "Point"};
+
 struct Light {
+    LightType type = LightType::Directional;
     Colour colour{1, 0.96f, 0.9f, 1};
     float intensity = 1;
-    float ambient = 0.35f;
+    float ambient = 0.35f;  // the sun's: how bright the sky's light is in the shade
+    float range = 15;       // a lamp's reach in metres
 
     template <class F>
     void describe(F& f) {
+        f.field("type", type, kLightTypeNames);
         f.field("colour", colour);
         f.field("intensity", intensity);
         f.field("ambient", ambient);
+        f.field("range", range);
+    }
+};
+
+// A scene's sky and air, which set a level's mood with its sun: the sky's colours from the zenith to
+// the horizon (and below it), how much of it clouds cover, and how thick the air is. Fog takes the
+// horizon's colour, so far hills melt into the sky. The first active sky of a scene is used; without
+// one the camera's background colour tints a clear day. At night the sky shows stars and the sun is
+// drawn as a pale moon.
+struct Sky {
+    Colour zenith{0.16f, 0.38f, 0.78f, 1};
+    Colour horizon{0.66f, 0.78f, 0.90f, 1};
+    Colour ground{0.36f, 0.34f, 0.30f, 1};  // below the horizon, and the light thrown up from the ground
+    Colour cloudColour{1, 1, 1, 1};
+    float clouds = 0.45f;      // cover, 0 (clear) to 1 (overcast)
+    float cloudSpeed = 3;      // metres a second the clouds drift with the game's time
+    float fogDensity = 0.0025f;  // per metre: a share of 1 - exp(-density * distance) is fog
+    float sunSize = 1;         // the sun's disc and glow, 1 = as seen from the earth (a little larger)
+    bool night = false;
+
+    template <class F>
+    void describe(F& f) {
+        f.field("zenith", zenith);
+        f.field("horizon", horizon);
+        f.field("ground", ground);
+        f.field("cloudColour", cloudColour);
+        f.field("clouds", clouds);
+        f.field("cloudSpeed", cloudSpeed);
+        f.field("fogDensity", fogDensity);
+        f.field("sunSize", sunSize);
+        f.field("night", night);
     }
 };
 

@@ -136,6 +136,10 @@ SlottedMesh MeshKit::build(const sd::Vec3& offset, const sd::Vec3& scale) const 
         for (const MeshPart& p : parts_)
             if (int(p.slot()) == s) appendPart(p, offset, scale, *out.mesh);
         out.slots[s].count = std::uint32_t(out.mesh->indices.size()) - out.slots[s].first;
+        // Each slot's triangles drawn in the slot's own material ("car-paint", "car-glass"...).
+        if (out.slots[s].count > 0)
+            out.mesh->subMeshes.push_back(
+                {out.slots[s].first, out.slots[s].count, std::string("car-") + materialSlotName(MaterialSlot(s))});
     }
     out.mesh->recalculateBounds();
     return out;

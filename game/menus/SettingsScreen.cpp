@@ -79,7 +79,31 @@ const std::vector<SettingsScreen::Row>& rowTable() {
          [](const S&) { return -1.0f; }, [](S& s, const Screen&, int, bool) { s.display.showFrameRate = !s.display.showFrameRate; }},
         {"ghosts", "Ghost car", Display, [](const S& s, const Screen&) { return onOff(s.display.ghosts); },
          [](const S&) { return -1.0f; }, [](S& s, const Screen&, int, bool) { s.display.ghosts = !s.display.ghosts; }},
-        // The look's quality preset and anti-aliasing rows come here (Settings::graphics).
+        {"quality", "Quality", Display,
+         [](const S& s, const Screen&) {
+             static const char* const kShown[] = {"Auto", "Low", "Medium", "High"};
+             return std::string(kShown[std::clamp(int(s.graphics.quality), 0, 3)]);
+         },
+         [](const S&) { return -1.0f; },
+         [](S& s, const Screen&, int by, bool wrap) {
+             const int n = 4;
+             const int i = int(s.graphics.quality) + by;
+             s.graphics.quality = sd::QualityChoice(wrap ? (i % n + n) % n : std::clamp(i, 0, n - 1));
+         }},
+        {"antiAliasing", "Anti-aliasing", Display,
+         [](const S& s, const Screen&) {
+             if (s.graphics.antiAliasing < 0) return std::string("Auto");
+             return s.graphics.antiAliasing >= 2 ? std::to_string(s.graphics.antiAliasing) + "x" : std::string("Off");
+         },
+         [](const S&) { return -1.0f; },
+         [](S& s, const Screen&, int by, bool wrap) {
+             static const int kSteps[] = {sd::kAutoSamples, 0, 2, 4, 8};
+             int i = 0;
+             while (i < 4 && kSteps[i] < s.graphics.antiAliasing) ++i;
+             i += by;
+             i = wrap ? (i % 5 + 5) % 5 : std::clamp(i, 0, 4);
+             s.graphics.antiAliasing = kSteps[i];
+         }},
 
         {"steeringSensitivity", "Steering sensitivity", Controls,
          [](const S& s, const Screen&) { return percent(s.controls.steeringSensitivity); },

@@ -51,6 +51,10 @@ TEST(CommandLine, OutOfBoundsOrUnusableArgumentsAreErrors) {
         {{"--script", script, "--screenshot", noDir}, "", 2, "cannot write the screenshot to "},
         {{"--script", script, "--screenshot", dir.path().string()}, "", 2, "it is a directory"},
         {{"--script", script, "--data-dir", ""}, "", 2, "--data-dir takes a directory, not an empty name"},
+        {{"--quality", "ultra", "--script", script}, "", 2, "--quality takes auto, low, medium or high, not 'ultra'"},
+        {{"--quality", "low", "--script", script}, "", 0, ""},
+        {{"--msaa", "3", "--script", script}, "", 2, "--msaa takes 0, 2, 4 or 8 samples, not '3'"},
+        {{"--msaa", "8", "--no-msaa", "--script", script}, "", 0, ""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> argv = {gameBinary(), "--headless"};

@@ -1,6 +1,9 @@
 // Screenshots of the real game, driven by its script runner in the off-screen window: the splash,
-// the main menu, the garage, a level while driving and, once the scene exists, the results screen. Each must
-// show a picture and differ from the others. The images stay in the build directory.
+// the main menu, the garage, a level while driving, free roam and, once the scene exists, the results
+// screen. Each must show a picture and differ from the others, and where a shot shows the sky, the
+// ground or the car, each covers the part of the picture it should (a coarse check of colour kinds
+// over a few regions, not a pixel match). The images stay in the build directory.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <stb/stb_image.h>
 
@@ -16,22 +20,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a region of a picture mostly shows.
+enum class Kind { Sky, Grass, Road, Red, Yellow };
+
+// A region in shares of the picture's width and height (from the top left) and the share of its
+// pixels that must be of the kind.
+struct Region {
+    Kind kind;
+    float left, top, right, bottom;
+    double least;
+};
+
 struct Shot {
     const char* name;
     const char* needsScene;  // the scene file the shot shows (skipped until it exists)
     const char* script;
     float after;             // seconds of game real time at which the picture is taken
+    std::vector<Region> regions = {};
 };
 
 // Scripts run at the runner's fixed frame time, so `after` names an exact moment of each.
 const Shot kShots[] = {
     {"game-splash", "Splash", "advance 2\n", 1.0f},
     {"game-main-menu", "Main Menu", "advance 5\n", 4.5f},
-    {"game-garage", "Main Menu", "advance 4\npress Play Button\nads close\nadvance 1.5\n", 5.2f},
+    // The red hatchback on the garage's floor.
+    {"game-garage", "Main Menu", "advance 4\npress Play Button\nads close\nadvance 1.5\n", 5.2f,
+     {{Kind::Red, 0.42f, 0.45f, 0.58f, 0.58f, 0.4}}},
+    // The garage's other cars, each its own model: the rally car and the monster truck.
+    {"game-garage-rally", "Main Menu",
+     "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\npress Right Button\n"
+     "advance 1\n",
+     5.2f},
+    {"game-garage-monster", "Main Menu",
+     "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\npress Right Button\n"
+     "press Right Button\npress Right Button\nadvance 1\n",
+     5.2f},
+    // The sky above the horizon, grass on both sides of the red car seen from behind.
     {"game-level-driving", "GamePlay",
      "set Vehicle int 1\nset Level int 1\nadvance 4\nload GamePlay\nadvance 1\ncall HudCameraScript.OnclickInfo\n"
      "autopilot on\nadvance 6\n",
-     10.0f},
+     10.0f,
+     {{Kind::Sky, 0.55f, 0.11f, 0.78f, 0.26f, 0.8},  // below the banner, above the horizon, clear of the HUD
+      // The car on the course's road, the road filling the view's lower half on both sides of it.
+      {Kind::Road, 0.2f, 0.45f, 0.35f, 0.68f, 0.6},
+      {Kind::Road, 0.65f, 0.45f, 0.8f, 0.68f, 0.6},
+      {Kind::Red, 0.45f, 0.55f, 0.55f, 0.68f, 0.3}}},
+    // The yellow coupe from the chase camera on the park's grass.
+    {"game-free-roam", "FreeMode", "advance 4\nset Vehicle int 2\nload FreeMode\nadvance 3\n", 6.5f,
+     {{Kind::Grass, 0.05f, 0.45f, 0.3f, 0.7f, 0.8}, {Kind::Yellow, 0.46f, 0.45f, 0.54f, 0.58f, 0.4}}},
     {"game-results", "Game Over",
      "advance 4\nset Level int 1\nset Earning int 150\nset Time int 42\nset GameOver string LevelComplete\n"
      "load Game Over\nadvance 3\n", 6.5f},
@@ -63,6 +99,29 @@ std::size_t distinctColours(const Picture& p) {
     for (std::size_t i = 0; i < p.rgb.size(); i += 3)
         colours.insert((p.rgb[i] >> 3) << 10 | (p.rgb[i + 1] >> 3) << 5 | (p.rgb[i + 2] >> 3));
     return colours.size();
+}
+
+bool isKind(Kind kind, int r, int g, int b) {
+    switch (kind) {
+        case Kind::Sky: return b > 120 && b >= r && b + 5 >= g;  // blue, or white clouds on blue
+        case Kind::Grass: return g > r && g > b && g > 50;
+        case Kind::Road: return std::max({r, g, b}) - std::min({r, g, b}) < 32 && std::max({r, g, b}) < 150;  // grey asphalt
+        case Kind::Red: return r > 90 && r > g + 40 && r > b + 40;
+        case Kind::Yellow: return r > 120 && g > 100 && b < r - 50;
+    }
+    return false;
+}
+
+double kindShare(const Picture& p, const Region& at) {
+    const int x0 = int(at.left * float(p.width)), x1 = int(at.right * float(p.width));
+    const int y0 = int(at.top * float(p.height)), y1 = int(at.bottom * float(p.height));
+    std::size_t n = 0, of = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            const unsigned char* c = &p.rgb[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3];
+            of += isKind(at.kind, c[0], c[1], c[2]) ? 1 : 0;
+        }
+    return n ? double(of) / double(n) : 0;
 }
 
 double differingShare(const Picture& a, const Picture& b) {
@@ -116,6 +175,9 @@ TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
         }
         EXPECT_EQ(p.width, 800) << shot.name;
         EXPECT_GT(distinctColours(p), 8u) << shot.name << " looks blank";
+        for (const Region& r : shot.regions)
+            EXPECT_GE(kindShare(p, r), r.least) << shot.name << ": region " << r.left << "," << r.top << " - " << r.right << ","
+                                                << r.bottom << " is not mostly of colour kind " << int(r.kind);
         pictures.emplace_back(shot.name, std::move(p));
     }
     ASSERT_GE(pictures.size(), 2u) << "the game's scenes are missing";

@@ -4,12 +4,16 @@
 // not depend on the exact look of the lighting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <stb/stb_image.h>
 
@@ -74,7 +78,7 @@ protected:
     // written (after `after` seconds; `each` runs after every frame) and reads the picture back.
     Picture shoot(const char* scene, const std::string& name, const Step& setup = {}, float after = 0,
                   const Step& each = {}, int width = 800, int height = 480) {
-        sd::Engine engine;
+        sd::Engine engine(engineOptions_);
         sd::SceneError error;
         if (!engine.loadSceneText(readFile(fixture(scene)), &error, scene)) {
             ADD_FAILURE() << error.describe();
@@ -106,9 +110,12 @@ protected:
         }
         p.rgb.assign(data, data + std::size_t(p.width) * std::size_t(p.height) * 3);
         stbi_image_free(data);
+        logLines_ = engine.log().lines();
         return p;
     }
 
+    sd::EngineOptions engineOptions_;
+    std::vector<std::string> logLines_;  // the last shot's engine log
     sd::Vec2 lastScreen_{0, 0};
 };
 
@@ -181,3 +188,174 @@ TEST_F(WindowScreenshotTest, InterfaceFollowsTheWindowSize) {
 }
 
 }  // namespace
+
+// ---- The look: materials, terrain, shadows, anti-aliasing --------------------------------------
+
+namespace {
+
+// A rectangle of a picture in shares of its width and height, from the top left.
+struct Patch {
+    float left, top, right, bottom;
+};
+
+// The brightness (0..255) of each pixel of a patch.
+std::vector<double> brightness(const Picture& p, const Patch& at) {
+    std::vector<double> out;
+    for (int y = int(at.top * float(p.height)); y < int(at.bottom * float(p.height)); ++y)
+        for (int x = int(at.left * float(p.width)); x < int(at.right * float(p.width)); ++x) {
+            const unsigned char* c = &p.rgb[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3];
+            out.push_back(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]);
+        }
+    return out;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+}
+
+double deviation(const std::vector<double>& v) {
+    const double m = mean(v);
+    double sum = 0;
+    for (double x : v) sum += (x - m) * (x - m);
+    return v.empty() ? 0 : std::sqrt(sum / double(v.size()));
+}
+
+// Shares of a patch's pixels that are green (grass) and that are grey or brown (rock, concrete).
+double greenShare(const Picture& p, const Patch& at) {
+    std::size_t n = 0, green = 0;
+    for (int y = int(at.top * float(p.height)); y < int(at.bottom * float(p.height)); ++y)
+        for (int x = int(at.left * float(p.width)); x < int(at.right * float(p.width)); ++x, ++n) {
+            const unsigned char* c = &p.rgb[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3];
+            green += c[1] > c[0] + 8 && c[1] > c[2] + 8 ? 1 : 0;
+        }
+    return n ? double(green) / double(n) : 0;
+}
+
+void setMaterial(sd::Engine& e, const char* object, const char* material) {
+    if (sd::SceneObject* o = e.findByName(object)) o->meshRenderer()->material = material;
+}
+
+// Under the camera of window_look.json: lit ground in front, left of the slab's shadow side.
+constexpr Patch kLitGround{0.40f, 0.80f, 0.60f, 0.97f};
+constexpr Patch kSlab{0.25f, 0.40f, 0.42f, 0.52f};
+
+}  // namespace
+
+TEST_F(WindowScreenshotTest, MaterialsDrawTheirTexturesAndTerrainBlendsBySlope) {
+    SHOOT_OR_SKIP(textured, "window_look.json", "look-textured");
+    SHOOT_OR_SKIP(plain, "window_look.json", "look-plain", [](sd::Engine& e, int) {
+        setMaterial(e, "Slab", "");
+        setMaterial(e, "Hill", "");
+    });
+    // The hazard-striped slab shows its texture's grain where the plain one is one flat tone.
+    EXPECT_GT(deviation(brightness(textured, kSlab)), deviation(brightness(plain, kSlab)) + 2);
+    EXPECT_GT(differingShare(textured, plain), 0.02);
+
+    // A terrain's flat ground is grass, its steep ground rock: the same ground as terrain and as
+    // plain rock differ on the flat and agree on the slope.
+    auto terrain = [](const char* material) {
+        return [material](sd::Engine& e, int) {
+            setMaterial(e, "Ground", material);
+            setMaterial(e, "Hill", material);
+        };
+    };
+    SHOOT_OR_SKIP(meadow, "window_look.json", "look-meadow", terrain("terrain_meadow"));
+    SHOOT_OR_SKIP(rock, "window_look.json", "look-rock", terrain("rock"));
+    EXPECT_GT(greenShare(meadow, kLitGround), 0.8);
+    EXPECT_LT(greenShare(rock, kLitGround), 0.2);
+    constexpr Patch kHillSlope{0.60f, 0.28f, 0.72f, 0.45f};  // its steep face towards the camera
+    EXPECT_LT(greenShare(meadow, kHillSlope), 0.2);
+}
+
+TEST_F(WindowScreenshotTest, SunlitFlatGroundShowsNoSpecklesAndShadowsFallWhereTheyShould) {
+    // Ground and slab plain, so any variation over the lit patch is the shadow map's.
+    SHOOT_OR_SKIP(shot, "window_look.json", "look-shadows", [](sd::Engine& e, int) { setMaterial(e, "Slab", ""); });
+    const std::vector<double> lit = brightness(shot, kLitGround);
+    EXPECT_LT(deviation(lit), 1.5) << "acne: the lit ground is speckled";
+    const double m = mean(lit);
+    EXPECT_LT(std::count_if(lit.begin(), lit.end(), [&](double b) { return b < m - 10; }), 1) << "dark speckles on lit ground";
+
+    // The post's shadow is there (shadows are on), and the balloon high above casts none of its own.
+    SHOOT_OR_SKIP(noPost, "window_look.json", "look-no-post", [](sd::Engine& e, int) {
+        setMaterial(e, "Slab", "");
+        e.findByName("Post")->setActive(false);
+    });
+    SHOOT_OR_SKIP(noBalloon, "window_look.json", "look-no-balloon", [](sd::Engine& e, int) {
+        setMaterial(e, "Slab", "");
+        e.findByName("Balloon")->setActive(false);
+    });
+    EXPECT_GT(differingShare(shot, noPost), 0.002);
+    EXPECT_LT(differingShare(shot, noBalloon), 0.0005);
+}
+
+TEST_F(WindowScreenshotTest, BadTexturesAndUnknownMaterialsAreClearErrorsAndPlainColours) {
+    const fs::path content = outputDir() / "look-content";
+    fs::remove_all(content);
+    fs::create_directories(content / "textures");
+    std::ofstream(content / "textures/broken.png") << "not a picture at all";
+    std::ofstream(content / "materials.json") << R"({"materials": [
+        {"name": "broken", "albedo": "textures/broken.png"},
+        {"name": "missing", "albedo": "textures/missing.png"}]})";
+    engineOptions_.contentDir = content;
+    SHOOT_OR_SKIP(plain, "window_look.json", "look-bad-plain", [](sd::Engine& e, int) {
+        for (const char* o : {"Ground", "Slab", "Hill"}) setMaterial(e, o, "");
+    });
+    struct Case {
+        const char* material;
+        const char* logged;  // what the log line names
+    };
+    for (const Case& c : {Case{"broken", "textures/broken.png"}, Case{"missing", "textures/missing.png"},
+                          Case{"no-such-material", "no material 'no-such-material'"}}) {
+        SHOOT_OR_SKIP(shot, "window_look.json", std::string("look-bad-") + c.material, [&](sd::Engine& e, int) {
+            for (const char* o : {"Ground", "Hill"}) setMaterial(e, o, "");
+            setMaterial(e, "Slab", c.material);
+        });
+        EXPECT_LT(differingShare(shot, plain), 0.0005) << c.material << ": not drawn in its plain colour";
+        const bool named = std::any_of(logLines_.begin(), logLines_.end(), [&](const std::string& l) {
+            return l.find(c.logged) != std::string::npos && l.find(c.material) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << c.material << ": no log line naming " << c.logged;
+    }
+}
+
+TEST_F(WindowScreenshotTest, AntiAliasingSmoothsEdgesOnlyAndCanBeTurnedOff) {
+    auto samples = [](int n) { return [n](sd::Engine& e, int) { e.platform().forceGraphics(sd::QualityChoice::High, n); }; };
+    SHOOT_OR_SKIP(off, "window_look.json", "look-msaa-off", samples(0));
+    SHOOT_OR_SKIP(on, "window_look.json", "look-msaa-4", samples(4));
+    // Edges get in-between colours; the surfaces themselves stay as they are.
+    EXPECT_GT(differingShare(off, on), 0.0005);
+    EXPECT_LT(differingShare(off, on), 0.05);
+    EXPECT_GT(distinctColours(on), distinctColours(off));
+}
+
+TEST_F(WindowScreenshotTest, AtNightALampLightsTheGroundAroundIt) {
+    auto night = [](bool lamp) {
+        return [lamp](sd::Engine& e, int) {
+            setMaterial(e, "Slab", "");
+            e.findByName("Sky")->sky()->night = true;
+            e.findByName("Sun")->light()->intensity = 0.15f;
+            e.findByName("Sun")->light()->ambient = 0.1f;
+            e.findByName("Lamp")->setActive(lamp);
+        };
+    };
+    SHOOT_OR_SKIP(dark, "window_look.json", "look-night", night(false));
+    SHOOT_OR_SKIP(lit, "window_look.json", "look-night-lamp", night(true));
+    EXPECT_GT(mean(brightness(lit, kLitGround)), mean(brightness(dark, kLitGround)) + 20);
+    // Beyond its reach the night is as dark as without it.
+    constexpr Patch kFar{0.0f, 0.08f, 0.1f, 0.14f};
+    EXPECT_NEAR(mean(brightness(lit, kFar)), mean(brightness(dark, kFar)), 2.0);
+}
+
+TEST_F(WindowScreenshotTest, AMaterialChangedOnAStillScreenIsDrawn) {
+    // The scene stands still (its clouds too), so its picture is kept and copied; a material given
+    // while it stands must still show.
+    auto wood = [](sd::Engine& e) { setMaterial(e, "Slab", "wood"); };
+    SHOOT_OR_SKIP(first, "window_look.json", "look-still-first", [&](sd::Engine& e, int) { wood(e); });
+    SHOOT_OR_SKIP(later, "window_look.json", "look-still-later", {}, 0.25f,
+                  [&](sd::Engine& e, int frame) { if (frame == 3) wood(e); });
+    SHOOT_OR_SKIP(before, "window_look.json", "look-still-before");
+    EXPECT_GT(differingShare(before, first), 0.01);
+    EXPECT_LT(differingShare(first, later), 0.0005);
+}

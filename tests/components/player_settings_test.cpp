@@ -74,6 +74,8 @@ TEST(PlayerSettings, AChangeSurvivesARelaunch) {
             s.controls.steeringSensitivity = 130;
             s.controls.gamepadDeadZone = 25;
             s.display.vsync = false;
+            s.graphics.quality = sd::QualityChoice::Low;
+            s.graphics.antiAliasing = 8;
         });
         run.settings.setSlot(Keyboard::kAccelerate, 0, "I");
         run.settings.setSlot(Keyboard::kHandbrake, PlayerSettings::kKeySlots, "GamepadXButton");
@@ -91,6 +93,14 @@ TEST(PlayerSettings, AChangeSurvivesARelaunch) {
     EXPECT_NEAR(sd::vehicle::DriverSettings::sensitivity(again.engine), 1.3f, 1e-6f);
     EXPECT_NEAR(again.engine.input().stickDeadZone(), 0.25f, 1e-6f);
     EXPECT_FALSE(again.engine.platform().displayMode().vsync);
+    EXPECT_EQ(again.engine.platform().graphicsMode(), (sd::GraphicsMode{sd::QualityChoice::Low, 8}));
+    EXPECT_EQ(again.engine.platform().quality().preset, sd::QualityPreset::Low);
+    // The command line's choice wins over the settings for the run, and gives them back when dropped.
+    again.engine.platform().forceGraphics(sd::QualityChoice::High, 0);
+    again.settings.change([](Settings& s) { s.graphics.antiAliasing = 2; });
+    EXPECT_EQ(again.engine.platform().graphicsMode(), (sd::GraphicsMode{sd::QualityChoice::High, 0}));
+    again.engine.platform().forceGraphics(std::nullopt, std::nullopt);
+    EXPECT_EQ(again.engine.platform().graphicsMode(), (sd::GraphicsMode{sd::QualityChoice::Low, 2}));
     sd::Input& in = again.engine.input();
     in.pressKey("Up");
     EXPECT_FALSE(in.actionHeld(Keyboard::kAccelerate)) << "the key replaced still accelerates";
@@ -119,7 +129,7 @@ TEST(PlayerSettings, ADamagedFileIsReportedAndReplacedByTheDefaults) {
 TEST(PlayerSettings, ABadValueKeepsItsDefaultAndTheRestIsRead) {
     sd::test::TempDir dir;
     write(dir.path() / "settings.json", R"({"sound": {"master": 250, "effects": 40},
-        "display": {"showFrameRate": "yes"},
+        "display": {"showFrameRate": "yes"}, "graphics": {"quality": "ultra", "antiAliasing": 16},
         "controls": {"bindings": [{"action": "Accelerate", "keys": ["K"]}, {"action": "NoSuchAction", "keys": ["Q"]},
                                   {"keys": ["Z"]}]}})");
     Launch run(dir.path());
@@ -130,6 +140,10 @@ TEST(PlayerSettings, ABadValueKeepsItsDefaultAndTheRestIsRead) {
     EXPECT_EQ(run.settings.keysOf(Keyboard::kAccelerate), std::vector<std::string>{"K"});
     EXPECT_EQ(run.settings.keysOf(Keyboard::kReverse), (std::vector<std::string>{"Down", "S"})) << "an action left out keeps its defaults";
     EXPECT_TRUE(logged(run.engine, "sound.master"));
+    EXPECT_TRUE(logged(run.engine, "graphics.quality"));
+    EXPECT_TRUE(logged(run.engine, "graphics.antiAliasing"));
+    EXPECT_EQ(s.graphics.quality, sd::QualityChoice::Auto);
+    EXPECT_EQ(s.graphics.antiAliasing, sd::kAutoSamples);
     EXPECT_TRUE(logged(run.engine, "NoSuchAction"));
     EXPECT_TRUE(run.engine.platform().takeMessages().empty()) << "a bad value is no damaged file";
 }

@@ -81,3 +81,27 @@ TEST(SaveStore, AKilledRunKeepsEveryFinishedFrame) {
 }
 
 }  // namespace
+
+// The quality "auto" comes to by the picture's size, so a software renderer keeps its frame rate;
+// anti-aliasing "auto" is 4x on a graphics card and none on a software renderer, and any choice is
+// held to what the preset allows.
+TEST(Platform, AutoQualityFollowsThePictureAndAntiAliasingTheRenderer) {
+    struct Case {
+        int width, height;
+        sd::QualityPreset preset;
+    };
+    for (const Case& c : {Case{800, 480, sd::QualityPreset::High}, Case{1280, 720, sd::QualityPreset::Medium},
+                          Case{1920, 1080, sd::QualityPreset::Medium}, Case{2560, 1440, sd::QualityPreset::Low}}) {
+        sd::Engine engine;
+        engine.platform().setScreenSize(c.width, c.height);
+        EXPECT_EQ(engine.platform().quality().preset, c.preset) << c.width << "x" << c.height;
+    }
+    const sd::QualityLevel& high = sd::qualityLevel(sd::QualityPreset::High);
+    const sd::QualityLevel& low = sd::qualityLevel(sd::QualityPreset::Low);
+    const sd::GraphicsMode autoSamples{sd::QualityChoice::Auto, sd::kAutoSamples};
+    EXPECT_EQ(sd::samplesFor(autoSamples, high, false), 4);
+    EXPECT_EQ(sd::samplesFor(autoSamples, high, true), 0);
+    EXPECT_EQ(sd::samplesFor({sd::QualityChoice::High, 4}, high, true), 4) << "asked for by name, it is drawn";
+    EXPECT_EQ(sd::samplesFor({sd::QualityChoice::Low, 8}, low, false), 0) << "the low preset draws without";
+    EXPECT_EQ(sd::samplesFor({sd::QualityChoice::High, 1}, high, false), 0) << "one sample is none";
+}

@@ -157,6 +157,15 @@ class LevelWriter:
         self.add("sun", "Sun", self.fx, self.fz, y=self.fy, light={"colour": m.sun_colour + [1.0], "intensity": m.intensity,
                                                                    "ambient": m.ambient})
         self.objects[-1]["transform"]["rotation"] = v3(m.sun[0], m.sun[1], 0)
+        # The sky and the fog of the mood; at night the clouds thin out and the stars show.
+        self.add("sky", "Sky", self.fx, self.fz, y=self.fy, sky={
+            "zenith": m.sky + [1.0], "horizon": m.horizon + [1.0], "fogDensity": m.fog,
+            "clouds": 0.2 if m.night else 0.45, "night": m.night})
+        # After dark the street lamps light the road (the renderer takes the few nearest the camera).
+        if m.night or m.time_of_day == "dusk":
+            for x, y, z in self.course.lamps:
+                self.add("lamp", "Lamp Light", x, z, y=y + 6.8, light={
+                    "type": "Point", "colour": [1.0, 0.82, 0.55, 1.0], "intensity": 2.2, "range": 16})
 
     def ribbons(self):
         c = self.course

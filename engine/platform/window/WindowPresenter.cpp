@@ -201,7 +201,7 @@ bool WindowPresenter::open(std::string& error) {
     // What the first picture needs comes first; the rest waits for the frames after it (warmUp).
     const auto interfaceBegan = std::chrono::steady_clock::now();
     scene_ = std::make_unique<gl::SceneRenderer>();
-    if (!scene_->init(engine_.log(), error)) return false;
+    if (!scene_->init(engine_.log(), engine_.contentDir(), error)) return false;
     ui_ = std::make_unique<gl::UiRenderer>();
     std::string uiError;
     if (!ui_->init(engine_.contentDir() / "fonts", engine_.log(), uiError)) engine_.log().error("interface text: " + uiError);

@@ -2,6 +2,12 @@
 // GPU copies of meshes. A mesh is uploaded the first time it is drawn and again whenever its
 // version() changes (the dent model edits vertices); copies of meshes that no longer exist are
 // freed by collect().
+//
+// What the shaders get per vertex: position, normal, colour (turned from sRGB into linear light;
+// its alpha, the tint share, as it is), texture coordinates and a tangent (xyz, w the handedness of
+// the bitangent) for normal maps. A mesh without texture coordinates of its own gets them from its
+// shape: each triangle is projected along the axis its face is turned to most, in metres, so a box,
+// a ramp or a plane shows its material at its true size without seams across a face.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -13,9 +19,10 @@ namespace sd::gl {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei indexCount = 0;
+    GLsizei indexCount = 0;  // triangle for triangle as the mesh's indices: sub-mesh ranges hold
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> source;
+    bool ownUvs = false;      // the texture coordinates are the mesh's own (else metres, projected)
     bool reuploaded = false;  // uploaded more than once: use a dynamic buffer
 };
 

@@ -1,6 +1,18 @@
 #pragma once
-// Draws the scene's meshes through every enabled camera: a sky gradient, the sun with a shadow map
-// and hemispheric ambient light, distance fog, frustum and per-layer distance culling.
+// Draws the scene's meshes through every enabled camera: a sky with the sun's disc and drifting
+// clouds, the sun with filtered shadow maps (one or two cascades around what the camera looks at),
+// hemispheric ambient light from the sky and the ground, specular highlights and sky reflections by
+// material, a few lamps nearest the camera, fog in the horizon's colour, frustum and per-layer
+// distance culling. Light is added up in linear light and written as sRGB.
+//
+// Meshes are drawn in their renderer's material (engine/render/Materials.h, read once from
+// content/materials.json): textures, tiling, roughness; terrain materials blend their layers by
+// height and slope. A mesh's sub-meshes are drawn in materials of their own (a car's glass, chrome).
+// A material name the file does not know is logged once and drawn in the plain colour.
+//
+// The quality preset (engine/render/Quality.h, the platform's graphicsMode()) sets the shadow
+// maps' size and cascades, how far is drawn and the anti-aliasing: with samples the scene is drawn
+// into a multisampled picture and resolved.
 //
 // Cameras draw in order of Camera::depth; the first clears the screen and draws the sky (its
 // background colour tints it), later ones draw on top after clearing depth only. Without a camera
@@ -22,17 +34,23 @@
 // Shaders are compiled the first time they are needed (a first frame that shows no scene compiles
 // none of them); compileShaders() compiles them ahead, after the first frame.
 #include <array>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/render/Materials.h"
+#include "engine/render/Quality.h"
 #include "engine/render/RenderData.h"
 #include "engine/render/window/EffectsRenderer.h"
 #include "engine/render/window/MeshCache.h"
 #include "engine/render/window/Shader.h"
 #include "engine/render/window/ShadowMap.h"
+#include "engine/render/window/TextureCache.h"
 
 namespace sd {
 class Engine;
@@ -51,12 +69,14 @@ public:
         int shadowCasters = 0;
         bool shadowMapDrawn = false;
         bool fromKeptPicture = false;  // the scene was copied from the kept picture, not drawn
+        int samples = 0;               // anti-aliasing samples the scene was drawn with
     };
 
     SceneRenderer() = default;
     ~SceneRenderer();
-    // `log` hears of a shader that cannot be compiled when it is first needed.
-    bool init(Log& log, std::string& error);
+    // `log` hears of a shader that cannot be compiled when it is first needed, and of bad
+    // materials and textures; the materials file is read from `contentDir`.
+    bool init(Log& log, const std::filesystem::path& contentDir, std::string& error);
     // Compiles every shader not compiled yet; false with `error` set when one fails.
     bool compileShaders(std::string& error);
     bool shadersCompiled() const { return shadersReady_; }
@@ -79,7 +99,6 @@ public:
     const Stats& stats() const { return stats_; }
     const EffectsRenderer::Stats& effectStats() const { return effects_.stats(); }
     MeshCache& meshes() { return meshes_; }
-    void setShadows(bool on) { shadowsOn_ = on; }
 
 private:
     // Everything one mesh's picture depends on. Whatever the renderer comes to draw from (a
@@ -93,13 +112,17 @@ private:
         Vec4 colour;
         Vec3 centre;  // world bounding sphere
         float radius;
+        float base;   // the lowest height of its world bounds (where a terrain's height counts from)
         int layer;
         bool transparent;
         bool castShadows;
+        // Its material (the library's, fixed for the run; null: the plain colour). The sub-meshes'
+        // materials are the mesh's and change with its version.
+        const Material* material;
         // The same picture of the same object (the object pointer aside).
         bool sameAs(const Item& o) const {
             return id == o.id && mesh == o.mesh && meshVersion == o.meshVersion && model == o.model && colour == o.colour &&
-                   layer == o.layer && castShadows == o.castShadows;
+                   layer == o.layer && castShadows == o.castShadows && material == o.material;
         }
     };
     struct View {  // one camera
@@ -116,16 +139,36 @@ private:
         float intensity, ambient;
         bool operator==(const Sun&) const = default;
     };
+    struct Lamp {
+        Vec3 position;
+        Vec3 colour;  // linear, times intensity
+        float range;
+        bool operator==(const Lamp&) const = default;
+    };
+    static constexpr int kMaxLamps = 4;
+    // The scene's sky (or none: the camera's background tints a clear day), its colours linear.
+    struct SkyLook {
+        bool own = false;
+        Vec3 zenith{0}, horizon{0}, ground{0}, cloudColour{0};
+        float clouds = 0, cloudOffset = 0, fogDensity = 0, sunSize = 1;
+        bool night = false;
+        bool operator==(const SkyLook&) const = default;
+    };
     // Everything a frame's picture of the scene depends on.
     struct Frame {
         int width = 0, height = 0;
         std::vector<View> views;
         Sun sun{};
+        SkyLook sky{};
+        std::vector<Lamp> lamps;
+        QualityPreset quality = QualityPreset::High;
+        int samples = 0;
+        bool materials = true;
         std::vector<Item> items;
         EffectsRenderer::Picture effects;  // particles and ground marks
         bool sameAs(const Frame& o) const;
     };
-    // What the shadow map was drawn from: the square it covers and the casters in it.
+    // What a shadow map was drawn from: the square it covers and the casters in it.
     struct ShadowSource {
         Mat4 lightViewProjection{0};
         Vec3 eye{0};
@@ -137,9 +180,17 @@ private:
     bool ensureShaders();
     void gather(Engine& engine);
     bool drawFrame(GLuint target);  // false when its shadows are those of an earlier frame
-    // The casters the camera keeps (a layer culled away casts no shadow either) around its focus.
-    ShadowSource shadowSourceFor(const View& view, const Vec3& sunDir) const;
-    void drawShadows(const ShadowSource& source);
+    // The casters the camera keeps (a layer culled away casts no shadow either) in a cascade's square.
+    ShadowSource shadowSourceFor(const View& view, const Vec3& sunDir, int cascade) const;
+    void drawShadows(const ShadowSource& source, ShadowMap& map);
+    // The square cascade `c` covers: its centre ahead of the eye and its half size in metres.
+    float cascadeRadius(int c) const;
+    Vec3 cascadeFocus(const View& view, int c) const;
+    const Material* materialNamed(const std::string& name, const SceneObject* object);
+    // Binds a material's textures and sets its uniforms (null: the plain colour).
+    void useMaterial(const Material* material, const Item& item, bool ownUvs);
+    bool multisampled(int width, int height, int samples);  // the multisampled picture, made for this
+    void releaseMultisampled();
     static bool culledByLayer(const Item& item, const Vec3& eye, const std::array<float, 32>& cullDistances);
     void drawItem(const Item& item, Shader& shader);
     bool keepPicture(int width, int height);  // the kept picture's framebuffer, made for this size
@@ -149,20 +200,30 @@ private:
     Shader lit_, depth_, sky_;
     bool shadersReady_ = false;
     bool shadersFailed_ = false;
-    std::unique_ptr<ShadowMap> shadowMap_;
+    std::array<std::unique_ptr<ShadowMap>, 2> shadowMaps_;
+    int cascades_ = 1;
+    MaterialLibrary library_;
+    TextureCache textures_;
+    std::set<std::string> unknownMaterials_;  // logged once each
+    bool materialsOn_ = true;  // off under the platform's bare look: plain colours
+    GLuint msFbo_ = 0, msColour_ = 0, msDepth_ = 0;
+    int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
+    int maxSamples_ = 0;  // what the driver offers
+    bool software_ = false;  // Mesa's software renderers: anti-aliasing "auto" is off there
+    float time_ = 0;
     MeshCache meshes_;
     EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
     Frame prepared_, previous_, shown_, kept_;
     bool still_ = false;  // prepared_ is what the frame before gathered
     bool shownValid_ = false, shownExact_ = false, keptValid_ = false;
-    ShadowSource shadowDrawnFrom_;
+    std::array<ShadowSource, 2> shadowDrawnFrom_;
     GLuint keptFbo_ = 0, keptColour_ = 0, keptDepth_ = 0;
     int keptWidth_ = 0, keptHeight_ = 0;
     Stats stats_;
     static constexpr int kShadowRedrawInterval = 2;
-    bool shadowsOn_ = true;
-    bool shadowMapValid_ = false;
+    bool shadowsOn_ = true;  // off under the platform's bare look
+    std::array<bool, 2> shadowMapValid_{};
     std::uint64_t frames_ = 0;
 };
 
