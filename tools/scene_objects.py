@@ -9,10 +9,12 @@ def v3(x, y, z):
     return [r(x), r(y), r(z)]
 
 
-def obj(id_, name, parent=None, tag=None, active=None, pos=None, rot=None, scale=None, **comps):
+def obj(id_, name, parent=None, tag=None, active=None, pos=None, rot=None, scale=None, layer=None, **comps):
     o = {"id": id_, "name": name}
     if tag:
         o["tag"] = tag
+    if layer:
+        o["layer"] = layer
     if active is not None:
         o["active"] = active
     if parent:
@@ -30,5 +32,8 @@ def obj(id_, name, parent=None, tag=None, active=None, pos=None, rot=None, scale
     return o
 
 
-def mesh(shape, size, colour):
-    return {"mesh": {"shape": shape, "size": size}, "renderer": {"colour": colour}}
+def mesh(shape, size, colour, material=None):
+    renderer = {"colour": colour}
+    if material:
+        renderer["material"] = material
+    return {"mesh": {"shape": shape, "size": size}, "renderer": renderer}
