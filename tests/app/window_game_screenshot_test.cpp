@@ -46,16 +46,25 @@ const Shot kShots[] = {
     // The red hatchback on the garage's floor.
     {"game-garage", "Main Menu", "advance 4\npress Play Button\nads close\nadvance 1.5\n", 5.2f,
      {{Kind::Red, 0.42f, 0.45f, 0.58f, 0.58f, 0.4}}},
-    // The garage's other cars, each its own model: the rally car and the monster truck.
+    // The garage's other cars, each its own model: the coupe, the pickup, the rally car, the muscle
+    // car and the monster truck.
+    {"game-garage-coupe", "Main Menu",
+     "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\nadvance 1\n", 5.2f},
+    {"game-garage-pickup", "Main Menu",
+     "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\nadvance 1\n", 5.2f},
     {"game-garage-rally", "Main Menu",
      "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\npress Right Button\n"
      "advance 1\n",
+     5.2f},
+    {"game-garage-muscle", "Main Menu",
+     "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\npress Right Button\n"
+     "press Right Button\nadvance 1\n",
      5.2f},
     {"game-garage-monster", "Main Menu",
      "advance 4\npress Play Button\nads close\nadvance 0.5\npress Right Button\npress Right Button\npress Right Button\n"
      "press Right Button\npress Right Button\nadvance 1\n",
      5.2f},
-    // The sky above the horizon, grass on both sides of the red car seen from behind.
+    // The sky above the horizon, the course's road on both sides of the red car seen from behind.
     {"game-level-driving", "GamePlay",
      "set Vehicle int 1\nset Level int 1\nadvance 4\nload GamePlay\nadvance 1\ncall HudCameraScript.OnclickInfo\n"
      "autopilot on\nadvance 6\n",
