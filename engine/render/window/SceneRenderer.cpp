@@ -8,6 +8,7 @@
 #include "engine/render/Particles.h"
 #include "engine/platform/window/DriverAllocations.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/TerrainNoise.h"
 
 namespace sd::gl {
 namespace {
@@ -115,6 +116,8 @@ uniform sampler2D uLayer[4];  // low, patches, steep, high
 uniform vec4 uLayerScale;     // repeats per metre of each layer
 uniform vec4 uTerrainRule;    // patch share (0: none), cos of the steep slope (2: none), high from, blend
 uniform float uTerrainBase;
+uniform sampler2D uTerrainNoise;  // red: where patches show; green: the snow line's wobble
+uniform float uNoiseRepeat;       // repeats of it per metre
 uniform vec4 uLampPosition[4];  // xyz, range
 uniform vec3 uLampColour[4];
 out vec4 fragColour;
@@ -157,18 +160,21 @@ float sunVisibility(float facing) {
 }
 
 #ifdef TERRAIN
+// A steep face's texture projected from the side it faces most, blended across the two sides
+// (the view from above would stretch it on a slope this steep).
 vec3 biplanar(sampler2D t, vec3 w, vec3 n, float scale) {
-    vec3 a = abs(n) + 0.001;
-    return (texture(t, w.zy * scale).rgb * a.x + texture(t, w.xy * scale).rgb * a.z + texture(t, w.xz * scale).rgb * a.y) /
-           (a.x + a.y + a.z);
+    vec2 a = abs(n.xz) + 0.001;
+    return (texture(t, w.zy * scale).rgb * a.x + texture(t, w.xy * scale).rgb * a.y) / (a.x + a.y);
 }
 
 vec3 terrainAlbedo(vec3 n) {
     vec2 ground = vWorld.xz;
     vec3 c = texture(uLayer[0], ground * uLayerScale.x).rgb;
+#if defined(PATCH_LAYER) || defined(HIGH_LAYER)
+    vec2 pattern = texture(uTerrainNoise, ground * uNoiseRepeat).rg;
+#endif
 #ifdef PATCH_LAYER
-    float pattern = noise(ground * 0.045) * 0.65 + noise(ground * 0.17) * 0.35;
-    float share = smoothstep(1.0 - uTerrainRule.x - 0.06, 1.0 - uTerrainRule.x + 0.06, pattern);
+    float share = smoothstep(1.0 - uTerrainRule.x - 0.06, 1.0 - uTerrainRule.x + 0.06, pattern.r);
     c = mix(c, texture(uLayer[1], ground * uLayerScale.y).rgb, share);
 #endif
 #ifdef STEEP_LAYER
@@ -176,7 +182,7 @@ vec3 terrainAlbedo(vec3 n) {
     c = mix(c, biplanar(uLayer[2], vWorld, n, uLayerScale.z), steep);
 #endif
 #ifdef HIGH_LAYER
-    float h = vWorld.y - uTerrainBase - uTerrainRule.z + (noise(ground * 0.08) - 0.5) * uTerrainRule.w;
+    float h = vWorld.y - uTerrainBase - uTerrainRule.z + (pattern.g - 0.5) * uTerrainRule.w;
     float high = clamp(h / uTerrainRule.w, 0.0, 1.0) * smoothstep(0.45, 0.75, n.y);
     c = mix(c, texture(uLayer[3], ground * uLayerScale.w).rgb, high);
 #endif
@@ -339,7 +345,7 @@ bool sameItems(const std::vector<T>& a, const std::vector<T>& b) {
 }
 
 // Texture units: the shadow cascades, the albedo and normal map, a terrain's four layers.
-enum Unit : int { kShadow = 0, kAlbedo = 2, kNormal = 3, kLayer0 = 4 };
+enum Unit : int { kShadow = 0, kAlbedo = 2, kNormal = 3, kLayer0 = 4, kNoise = 8 };
 
 // An object whose lowest point stands this far above the point the camera looks at (a balloon, a
 // bird) casts no shadow: its shadow would fall far from it, a dark blot with no cause in sight.
@@ -362,6 +368,7 @@ SceneRenderer::~SceneRenderer() {
     releaseKept();
     releaseMultisampled();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
 }
 
 bool SceneRenderer::init(Log& log, const std::filesystem::path& contentDir, std::string& error) {
@@ -574,6 +581,8 @@ Shader* SceneRenderer::litProgram(unsigned features) {
             shader->set("uNormalMap", int(kNormal));
             const GLint layers[4] = {kLayer0, kLayer0 + 1, kLayer0 + 2, kLayer0 + 3};
             glUniform1iv(shader->location("uLayer"), 4, layers);
+            shader->set("uTerrainNoise", int(kNoise));
+            shader->set("uNoiseRepeat", 1.0f / TerrainNoise::kMetres);
             program.shader = std::move(shader);
             litInUse_ = nullptr;
         } else if (log_) {
@@ -647,6 +656,7 @@ Shader* SceneRenderer::useMaterial(const Material* m, const Item& item, bool own
             if (layers[2] && lowestUp < steepCos + 0.06f) features |= kSteepLayer, rule.y = steepCos;
             if (layers[3] && t.blend > 0 && top - terrainBase - t.highFrom > -0.5f * t.blend) features |= kHighLayer, rule.w = t.blend;
             for (int i = 0; i < 4; ++i) bind(kLayer0 + i, layers[i]);
+            if (features & (kPatchLayer | kHighLayer)) bind(kNoise, terrainNoise());
         }
     } else if (m) {
         albedo = textures_.get(m->albedo, TextureCache::Kind::Colour, m->name);
@@ -670,6 +680,23 @@ Shader* SceneRenderer::useMaterial(const Material* m, const Item& item, bool own
     shader->set("uSurface", m ? Vec4(m->roughness, m->specular, m->reflection, m->normalStrength) : Vec4(0.8f, 0.2f, 0, 1));
     shader->set("uEmissive", m ? linear(m->emissive) : Vec3(0));
     return shader;
+}
+
+GLuint SceneRenderer::terrainNoise() {
+    if (noiseTexture_) return noiseTexture_;
+    const std::vector<std::uint8_t> texels = TerrainNoise::make();
+    glGenTextures(1, &noiseTexture_);
+    glActiveTexture(GLenum(GL_TEXTURE0 + kNoise));
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, TerrainNoise::kSize, TerrainNoise::kSize, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return noiseTexture_;
 }
 
 void SceneRenderer::drawDepth(const Item& item) {

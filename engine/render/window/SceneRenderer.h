@@ -213,6 +213,7 @@ private:
     // the view's uniforms set.
     Shader* useLit(unsigned features);
     void drawLit(const Item& item);
+    GLuint terrainNoise();  // the terrain layers' pattern (engine/render/TerrainNoise.h), made once
     void drawDepth(const Item& item);
     bool multisampled(int width, int height, int samples);  // the multisampled picture, made for this
     void releaseMultisampled();
@@ -262,6 +263,7 @@ private:
     MeshCache meshes_;
     EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
+    GLuint noiseTexture_ = 0;
     Frame prepared_, previous_, shown_, kept_;
     bool still_ = false;  // prepared_ is what the frame before gathered
     bool shownValid_ = false, shownExact_ = false, keptValid_ = false;
