@@ -13,7 +13,9 @@
 //   - every level of "GamePlay" while the autopilot drives, level 4 again in a storm of effects
 //     round the car (tyre smoke, dust and confetti keeping about 3000 particles alive, the skid-mark
 //     ring full), and a busy generated track: frames per second and the share of the frame spent in
-//     logic against drawing; the storm's cost as a ratio to the plain level.
+//     logic against drawing; the storm's cost as a ratio to the plain level;
+//   - the level drawn slowest of them at 800x480 and 1280x720 in each quality preset, beside the
+//     same run with materials, shadows and anti-aliasing off.
 //
 //   bench_render_bench [FRAMES]                 every case (FRAMES drawn frames each, default 300)
 //   bench_render_bench --first-frame            the first frame only
@@ -468,6 +470,8 @@ int main(int argc, char** argv) {
 
     std::printf("render_bench: moving scenes at 800x480 (default llvmpipe threads, %d frames)\n", frames);
     double plainLevelMs = 0;
+    std::string heaviest = "level4";  // the level drawn slowest, for the look's table below
+    double heaviestMs = 0;
     std::vector<std::pair<std::string, std::string>> moving;
     for (int n = 1, levels = levelCount(); n <= levels; ++n)
         moving.emplace_back("level" + std::to_string(n), "level " + std::to_string(n) + " while the autopilot drives");
@@ -484,18 +488,24 @@ int main(int argc, char** argv) {
                     f["cpu_ms"], 100 * f["logic_share"], 100 * f["draw_share"]);
         if (f.count("car_m")) std::printf(", the car drove %.0f m", f["car_m"]);
         if (name == "level4") plainLevelMs = f["wall_ms"];
+        if (name.rfind("level", 0) == 0 && name != "level-fx" && f["wall_ms"] > heaviestMs) {
+            heaviestMs = f["wall_ms"];
+            heaviest = name;
+        }
         if (f.count("particles") && plainLevelMs > 0)
             std::printf(", %.0f particles live, %.2fx the plain level's frame", f["particles"], f["wall_ms"] / plainLevelMs);
         std::printf("\n");
     }
-    // The look: each quality preset on level 4 while the autopilot drives, against the same run
-    // with materials, shadows and anti-aliasing off, side by side.
-    std::printf("render_bench: the look on level 4 while the autopilot drives (default llvmpipe threads, %d frames)\n", frames);
+    // The look: each quality preset on the heaviest level while the autopilot drives, against the
+    // same run with materials, shadows and anti-aliasing off, side by side.
+    std::printf("render_bench: the look on the heaviest level, %s, while the autopilot drives (default llvmpipe threads, %d frames)\n",
+                heaviest.c_str(), frames);
     for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1280, 720}}) {
         for (const char* quality : {"low", "medium", "high"}) {
             Figures full, bare;
             const std::string q = std::string("SD_BENCH_QUALITY=") + quality;
-            if (!runChild("level", w, h, frames, false, full, {q}) || !runChild("level", w, h, frames, false, bare, {q, "SD_BENCH_BARE=1"})) {
+            if (!runChild(heaviest, w, h, frames, false, full, {q}) ||
+                !runChild(heaviest, w, h, frames, false, bare, {q, "SD_BENCH_BARE=1"})) {
                 std::printf("  %dx%d %s failed\n", w, h, quality);
                 status = 1;
                 continue;

@@ -19,6 +19,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Presenter.h"
+#include "engine/render/RenderData.h"
 
 namespace {
 
@@ -267,6 +268,38 @@ TEST_F(WindowScreenshotTest, MaterialsDrawTheirTexturesAndTerrainBlendsBySlope) 
     EXPECT_LT(greenShare(rock, kLitGround), 0.2);
     constexpr Patch kHillSlope{0.60f, 0.28f, 0.72f, 0.45f};  // its steep face towards the camera
     EXPECT_LT(greenShare(meadow, kHillSlope), 0.2);
+}
+
+TEST_F(WindowScreenshotTest, ATerrainsHeightBandsCountFromItsLowestPointOnEveryPatch) {
+    // A terrain of two patches: the wide ground at 0 m and a deep block whose top is level with it.
+    // Snow lies from 2 m above the terrain's lowest point, the block's foot 5 m down, so both tops
+    // are snow; counted from each patch's own lowest point the ground would stay grass beside it.
+    const fs::path content = outputDir() / "look-bands-content";
+    fs::remove_all(content);
+    fs::create_directories(content / "textures");
+    for (const char* texture : {"grass.png", "snow.png"})
+        fs::copy_file(fs::path(SD_SOURCE_DIR) / "content/textures" / texture, content / "textures" / texture);
+    std::ofstream(content / "materials.json") << R"({"materials": [
+        {"name": "grass", "albedo": "textures/grass.png", "size": 4},
+        {"name": "snow", "albedo": "textures/snow.png", "size": 5},
+        {"name": "terrain_bands", "terrain": {"low": "grass", "high": "snow", "highFrom": 2, "blend": 1}}]})";
+    engineOptions_.contentDir = content;
+    auto terrain = [](bool deepBlock) {
+        return [deepBlock](sd::Engine& e, int) {
+            for (const char* o : {"Hill", "Post", "Balloon"}) e.findByName(o)->setActive(false);
+            setMaterial(e, "Ground", "terrain_bands");
+            setMaterial(e, "Slab", "terrain_bands");
+            sd::SceneObject& block = *e.findByName("Slab");
+            block.setActive(deepBlock);
+            block.meshFilter()->mesh = sd::makeMeshByShape("box", sd::Vec3(6, 5, 6));
+            block.transform().setPosition(sd::Vec3(-4, -2.49f, 0));
+        };
+    };
+    SHOOT_OR_SKIP(both, "window_look.json", "look-bands", terrain(true));
+    SHOOT_OR_SKIP(groundOnly, "window_look.json", "look-bands-ground", terrain(false));
+    EXPECT_GT(greenShare(groundOnly, kLitGround), 0.8) << "the ground alone is grass: its top is its lowest point";
+    EXPECT_LT(greenShare(both, kSlab), 0.2) << "the block's top is snow";
+    EXPECT_LT(greenShare(both, kLitGround), 0.2) << "the ground beside it is snow too: the same terrain, the same bands";
 }
 
 TEST_F(WindowScreenshotTest, SunlitFlatGroundShowsNoSpecklesAndShadowsFallWhereTheyShould) {

@@ -1,5 +1,6 @@
 #include "engine/render/window/MeshCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -176,6 +177,11 @@ void MeshCache::upload(GpuMesh& gpu, const Mesh& mesh) {
     gpu.indexCount = GLsizei(indices.size());
     gpu.version = mesh.version();
     gpu.ownUvs = ownUvs;
+    gpu.lowestUp = 1;
+    for (const Vertex& v : vertices) {
+        const float length = std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
+        gpu.lowestUp = std::min(gpu.lowestUp, length > 0 ? v.normal[1] / length : -1.0f);
+    }
 }
 
 void MeshCache::collect() {

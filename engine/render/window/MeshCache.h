@@ -23,6 +23,7 @@ struct GpuMesh {
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> source;
     bool ownUvs = false;      // the texture coordinates are the mesh's own (else metres, projected)
+    float lowestUp = -1;      // the smallest upward (Y) share of any vertex normal
     bool reuploaded = false;  // uploaded more than once: use a dynamic buffer
 };
 

@@ -8,6 +8,7 @@
 #include "engine/render/Particles.h"
 #include "engine/platform/window/DriverAllocations.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/TerrainNoise.h"
 
 namespace sd::gl {
 namespace {
@@ -27,22 +28,38 @@ uniform vec4 uTint;              // linear colour; its alpha the surface's
 uniform vec2 uUvScale;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vTangent;
 out vec4 vColour;
+#if defined(ALBEDO_MAP) || defined(NORMAL_MAP)
 out vec2 vUv;
+#endif
+#ifdef NORMAL_MAP
+out vec4 vTangent;
+#endif
+#if CASCADES > 0
 out vec4 vLight0;
+#endif
+#if CASCADES > 1
 out vec4 vLight1;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
     // A vertex colour's alpha says how much the renderer colour tints it.
     vColour = vec4(aColour.rgb * mix(vec3(1.0), uTint.rgb, aColour.a), uTint.a);
+#if defined(ALBEDO_MAP) || defined(NORMAL_MAP)
     vUv = aUv * uUvScale;
+#endif
+#ifdef NORMAL_MAP
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+#endif
+#if CASCADES > 0
     vec3 n = normalize(vNormal);
     vLight0 = uLightViewProjection[0] * vec4(world.xyz + n * uShadowOffset[0], 1.0);
+#endif
+#if CASCADES > 1
     vLight1 = uLightViewProjection[1] * vec4(world.xyz + n * uShadowOffset[1], 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -64,11 +81,19 @@ float noise(vec2 p) {
 const char* kLitFragmentHead = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vTangent;
 in vec4 vColour;
+#if defined(ALBEDO_MAP) || defined(NORMAL_MAP)
 in vec2 vUv;
+#endif
+#ifdef NORMAL_MAP
+in vec4 vTangent;
+#endif
+#if CASCADES > 0
 in vec4 vLight0;
+#endif
+#if CASCADES > 1
 in vec4 vLight1;
+#endif
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColour;
 uniform float uAmbient;
@@ -79,24 +104,20 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
 uniform float uFogDensity;
 uniform vec2 uFarFade;
-uniform int uCascades;        // 0: no shadows
 uniform float uShadowTexel[2];
 uniform float uShadowBias[2];
-uniform sampler2DShadow uShadowMap0;
-uniform sampler2DShadow uShadowMap1;
-uniform int uHasAlbedo;
-uniform int uHasNormal;
+uniform sampler2DShadow uShadowMap;  // the cascades' squares side by side
 uniform sampler2D uAlbedo;
 uniform sampler2D uNormalMap;
 uniform vec4 uSurface;        // roughness, specular, reflection, normal strength
 uniform vec3 uEmissive;
 uniform vec3 uMaterialColour;
-uniform int uTerrain;         // blends the layers below by height and slope
 uniform sampler2D uLayer[4];  // low, patches, steep, high
 uniform vec4 uLayerScale;     // repeats per metre of each layer
 uniform vec4 uTerrainRule;    // patch share (0: none), cos of the steep slope (2: none), high from, blend
 uniform float uTerrainBase;
-uniform int uLamps;
+uniform sampler2D uTerrainNoise;  // red: where patches show; green: the snow line's wobble
+uniform float uNoiseRepeat;       // repeats of it per metre
 uniform vec4 uLampPosition[4];  // xyz, range
 uniform vec3 uLampColour[4];
 out vec4 fragColour;
@@ -104,69 +125,89 @@ out vec4 fragColour;
 
 const char* kLitFragmentBody = R"(
 
-float cascadeLight(sampler2DShadow map, vec3 p, float texel, float bias) {
+// Four filtered looks round the point in cascade `square`'s part of the map.
+float cascadeLight(vec3 p, float square, float texel, float bias) {
+    vec2 at = vec2((p.x + square) / float(CASCADES), p.y);
+    vec2 step = vec2(0.9 * texel / float(CASCADES), 0.9 * texel);
     float lit = 0.0;
     for (int x = -1; x <= 1; x += 2)
         for (int y = -1; y <= 1; y += 2)
-            lit += texture(map, vec3(p.xy + vec2(x, y) * 0.9 * texel, p.z - bias));
+            lit += texture(uShadowMap, vec3(at + vec2(x, y) * step, p.z - bias));
     return lit * 0.25;
 }
 
 float sunVisibility(float facing) {
-    if (uCascades == 0) return 1.0;
+#if CASCADES == 0
+    return 1.0;
+#else
     // Steep to the light needs a larger margin: the depth changes faster across a texel.
     float slope = clamp(sqrt(max(1.0 - facing * facing, 0.0)) / max(facing, 0.05), 0.0, 6.0);
     vec3 p = vLight0.xyz / vLight0.w * 0.5 + 0.5;
-    if (all(greaterThan(p.xy, vec2(0.03))) && all(lessThan(p.xy, vec2(0.97))) && p.z < 1.0)
-        return cascadeLight(uShadowMap0, p, uShadowTexel[0], uShadowBias[0] * (1.0 + slope));
-    if (uCascades < 2) return 1.0;
-    p = vLight1.xyz / vLight1.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    return cascadeLight(uShadowMap1, p, uShadowTexel[1], uShadowBias[1] * (1.0 + slope));
+    bool near = all(greaterThan(p.xy, vec2(0.03))) && all(lessThan(p.xy, vec2(0.97))) && p.z < 1.0;
+#if CASCADES > 1
+    // The near square where it reaches, the far one beyond: one set of looks either way (the
+    // software renderer would pay for both sets if they were two branches).
+    vec3 far = vLight1.xyz / vLight1.w * 0.5 + 0.5;
+    if (!near && (far.x < 0.0 || far.x > 1.0 || far.y < 0.0 || far.y > 1.0 || far.z > 1.0)) return 1.0;
+    // Kept a texel inside its square so no look strays into the near one.
+    far.xy = clamp(far.xy, vec2(uShadowTexel[1]), vec2(1.0 - uShadowTexel[1]));
+    int c = near ? 0 : 1;
+    return cascadeLight(near ? p : far, float(c), uShadowTexel[c], uShadowBias[c] * (1.0 + slope));
+#else
+    return near ? cascadeLight(p, 0.0, uShadowTexel[0], uShadowBias[0] * (1.0 + slope)) : 1.0;
+#endif
+#endif
 }
 
+#ifdef TERRAIN
+// A steep face's texture projected from the side it faces most, blended across the two sides
+// (the view from above would stretch it on a slope this steep).
 vec3 biplanar(sampler2D t, vec3 w, vec3 n, float scale) {
-    vec3 a = abs(n) + 0.001;
-    return (texture(t, w.zy * scale).rgb * a.x + texture(t, w.xy * scale).rgb * a.z + texture(t, w.xz * scale).rgb * a.y) /
-           (a.x + a.y + a.z);
+    vec2 a = abs(n.xz) + 0.001;
+    return (texture(t, w.zy * scale).rgb * a.x + texture(t, w.xy * scale).rgb * a.y) / (a.x + a.y);
 }
 
 vec3 terrainAlbedo(vec3 n) {
     vec2 ground = vWorld.xz;
     vec3 c = texture(uLayer[0], ground * uLayerScale.x).rgb;
-    if (uTerrainRule.x > 0.0) {
-        float pattern = noise(ground * 0.045) * 0.65 + noise(ground * 0.17) * 0.35;
-        float share = smoothstep(1.0 - uTerrainRule.x - 0.06, 1.0 - uTerrainRule.x + 0.06, pattern);
-        if (share > 0.0) c = mix(c, texture(uLayer[1], ground * uLayerScale.y).rgb, share);
-    }
-    if (uTerrainRule.y < 1.5) {
-        float steep = smoothstep(uTerrainRule.y + 0.06, uTerrainRule.y - 0.06, n.y);
-        if (steep > 0.0) c = mix(c, biplanar(uLayer[2], vWorld, n, uLayerScale.z), steep);
-    }
-    if (uTerrainRule.w > 0.0) {
-        float h = vWorld.y - uTerrainBase - uTerrainRule.z + (noise(ground * 0.08) - 0.5) * uTerrainRule.w;
-        float high = clamp(h / uTerrainRule.w, 0.0, 1.0) * smoothstep(0.45, 0.75, n.y);
-        if (high > 0.0) c = mix(c, texture(uLayer[3], ground * uLayerScale.w).rgb, high);
-    }
+#if defined(PATCH_LAYER) || defined(HIGH_LAYER)
+    vec2 pattern = texture(uTerrainNoise, ground * uNoiseRepeat).rg;
+#endif
+#ifdef PATCH_LAYER
+    float share = smoothstep(1.0 - uTerrainRule.x - 0.06, 1.0 - uTerrainRule.x + 0.06, pattern.r);
+    c = mix(c, texture(uLayer[1], ground * uLayerScale.y).rgb, share);
+#endif
+#ifdef STEEP_LAYER
+    float steep = smoothstep(uTerrainRule.y + 0.06, uTerrainRule.y - 0.06, n.y);
+    c = mix(c, biplanar(uLayer[2], vWorld, n, uLayerScale.z), steep);
+#endif
+#ifdef HIGH_LAYER
+    float h = vWorld.y - uTerrainBase - uTerrainRule.z + (pattern.g - 0.5) * uTerrainRule.w;
+    float high = clamp(h / uTerrainRule.w, 0.0, 1.0) * smoothstep(0.45, 0.75, n.y);
+    c = mix(c, texture(uLayer[3], ground * uLayerScale.w).rgb, high);
+#endif
     return c;
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 albedo = vColour.rgb * uMaterialColour;
-    if (uTerrain != 0) {
-        albedo *= terrainAlbedo(n);
-    } else if (uHasAlbedo != 0) {
-        albedo *= texture(uAlbedo, vUv).rgb;
-    }
-    if (uHasNormal != 0) {
+#if defined(TERRAIN)
+    albedo *= terrainAlbedo(n);
+#elif defined(ALBEDO_MAP)
+    albedo *= texture(uAlbedo, vUv).rgb;
+#endif
+#ifdef NORMAL_MAP
+    {
         vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
         vec3 b = cross(n, t) * vTangent.w;
         vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
         m.xy *= uSurface.w;
         n = normalize(t * m.x + b * m.y + n * max(m.z, 0.05));
     }
+#endif
     vec3 toEye = uCameraPosition - vWorld;
     float distanceToEye = length(toEye);
     vec3 v = toEye / max(distanceToEye, 0.0001);
@@ -180,16 +221,20 @@ void main() {
     vec3 h = normalize(l + v);
     colour += uSunColour * shade * uSurface.y * pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 64.0 * facing;
     // The sky mirrored, more at glancing angles.
-    if (uSurface.z > 0.0) {
+#ifdef SKY_REFLECTION
+    {
         float fresnel = uSurface.z * (0.25 + 0.75 * pow(1.0 - max(dot(n, v), 0.0), 5.0));
         vec3 mirrored = skyColour(reflect(-v, n)) * mix(0.45, 1.0, shade);
         colour = mix(colour, mirrored, fresnel);
     }
-    for (int i = 0; i < uLamps; ++i) {
+#endif
+#if LAMPS > 0
+    for (int i = 0; i < LAMPS; ++i) {
         vec3 d = uLampPosition[i].xyz - vWorld;
         float reach = 1.0 - clamp(length(d) / uLampPosition[i].w, 0.0, 1.0);
         colour += albedo * uLampColour[i] * max(dot(n, normalize(d)), 0.0) * reach * reach;
     }
+#endif
     colour += uEmissive;
     float fog = max(1.0 - exp(-uFogDensity * distanceToEye), smoothstep(uFarFade.x, uFarFade.y, distanceToEye));
     colour = mix(colour, uFogColour, fog);
@@ -300,7 +345,7 @@ bool sameItems(const std::vector<T>& a, const std::vector<T>& b) {
 }
 
 // Texture units: the shadow cascades, the albedo and normal map, a terrain's four layers.
-enum Unit : int { kShadow0 = 0, kShadow1 = 1, kAlbedo = 2, kNormal = 3, kLayer0 = 4 };
+enum Unit : int { kShadow = 0, kAlbedo = 2, kNormal = 3, kLayer0 = 4, kNoise = 8 };
 
 // An object whose lowest point stands this far above the point the camera looks at (a balloon, a
 // bird) casts no shadow: its shadow would fall far from it, a dark blot with no cause in sight.
@@ -323,6 +368,7 @@ SceneRenderer::~SceneRenderer() {
     releaseKept();
     releaseMultisampled();
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (noiseTexture_) glDeleteTextures(1, &noiseTexture_);
 }
 
 bool SceneRenderer::init(Log& log, const std::filesystem::path& contentDir, std::string& error) {
@@ -345,19 +391,19 @@ bool SceneRenderer::init(Log& log, const std::filesystem::path& contentDir, std:
 bool SceneRenderer::compileShaders(std::string& error) {
     if (shadersReady_) return true;
     // The sky's colour and the noise are shared by the sky and by what mirrors it.
-    const std::string litFragment = std::string(kLitFragmentHead) + kSkyColour + kLitFragmentBody;
     const std::string skyFragment = std::string(kSkyFragmentHead) + kSkyColour + kSkyFragmentBody;
-    if (!lit_.build(kLitVertex, litFragment.c_str(), error)) return false;
     if (!depth_.build(kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(kSkyVertex, skyFragment.c_str(), error)) return false;
-    lit_.use();
-    lit_.set("uShadowMap0", int(kShadow0));
-    lit_.set("uShadowMap1", int(kShadow1));
-    lit_.set("uAlbedo", int(kAlbedo));
-    lit_.set("uNormalMap", int(kNormal));
-    const GLint layers[4] = {kLayer0, kLayer0 + 1, kLayer0 + 2, kLayer0 + 3};
-    glUniform1iv(lit_.location("uLayer"), 4, layers);
+    // The surface programs are compiled as surfaces come to need them; the one with every feature
+    // is compiled now, so a fault in the shared source shows at once.
+    const unsigned everything = kTerrainBlend | kPatchLayer | kSteepLayer | kHighLayer | kNormalMap | kSkyReflection |
+                                (2u << kCascadeShift) | (unsigned(kMaxLamps) << kLampShift);
+    if (!litProgram(everything)) {
+        error = "the surface shader did not compile";
+        return false;
+    }
     glUseProgram(0);
+    litInUse_ = nullptr;
     shadersReady_ = true;
     return true;
 }
@@ -425,6 +471,13 @@ void SceneRenderer::gather(Engine& engine) {
                            Vec4(linear(c), c.a), centre, b.size() == Vec3(0) ? 1e6f : radius, base, o->layer(),
                            c.a < 0.999f, renderer->castShadows, materialNamed(renderer->material, o)});
     }
+    // A terrain's height bands count from its lowest point, the same for all its patches.
+    terrainBases_.clear();
+    for (const Item& item : f.items)
+        if (item.material && item.material->isTerrain()) {
+            auto [at, added] = terrainBases_.emplace(item.material, item.base);
+            if (!added) at->second = std::min(at->second, item.base);
+        }
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](SceneObject* a, SceneObject* b) { return a->camera()->depth < b->camera()->depth; });
     for (SceneObject* o : cameras) {
@@ -494,69 +547,185 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     draw();
 }
 
-void SceneRenderer::useMaterial(const Material* m, const Item& item, bool ownUvs) {
+std::string SceneRenderer::litDefines(unsigned features) {
+    std::string d;
+    if (features & kTerrainBlend) d += "#define TERRAIN\n";
+    if (features & kPatchLayer) d += "#define PATCH_LAYER\n";
+    if (features & kSteepLayer) d += "#define STEEP_LAYER\n";
+    if (features & kHighLayer) d += "#define HIGH_LAYER\n";
+    if (features & kAlbedoMap) d += "#define ALBEDO_MAP\n";
+    if (features & kNormalMap) d += "#define NORMAL_MAP\n";
+    if (features & kSkyReflection) d += "#define SKY_REFLECTION\n";
+    d += "#define CASCADES " + std::to_string((features >> kCascadeShift) & 3u) + "\n";
+    d += "#define LAMPS " + std::to_string((features >> kLampShift) & 7u) + "\n";
+    return d;
+}
+
+Shader* SceneRenderer::litProgram(unsigned features) {
+    LitProgram& program = litPrograms_[features];
+    if (!program.tried) {
+        program.tried = true;
+        auto withDefines = [&](const std::string& source) {
+            std::string text = source;
+            text.insert(text.find('\n') + 1, litDefines(features));
+            return text;
+        };
+        const std::string vertex = withDefines(kLitVertex);
+        const std::string fragment = withDefines(std::string(kLitFragmentHead) + kSkyColour + kLitFragmentBody);
+        auto shader = std::make_unique<Shader>();
+        std::string error;
+        if (shader->build(vertex.c_str(), fragment.c_str(), error)) {
+            shader->use();
+            shader->set("uShadowMap", int(kShadow));
+            shader->set("uAlbedo", int(kAlbedo));
+            shader->set("uNormalMap", int(kNormal));
+            const GLint layers[4] = {kLayer0, kLayer0 + 1, kLayer0 + 2, kLayer0 + 3};
+            glUniform1iv(shader->location("uLayer"), 4, layers);
+            shader->set("uTerrainNoise", int(kNoise));
+            shader->set("uNoiseRepeat", 1.0f / TerrainNoise::kMetres);
+            program.shader = std::move(shader);
+            litInUse_ = nullptr;
+        } else if (log_) {
+            log_->error("scene shaders: " + error);  // drawn without that surface; the rest still draws
+        }
+    }
+    return program.shader.get();
+}
+
+Shader* SceneRenderer::useLit(unsigned features) {
+    features |= viewFeatures_;
+    Shader* shader = litProgram(features);
+    if (!shader) return nullptr;
+    if (shader != litInUse_) {
+        shader->use();
+        litInUse_ = shader;
+    }
+    LitProgram& program = litPrograms_[features];
+    if (program.viewApplied != viewSerial_) {
+        program.viewApplied = viewSerial_;
+        const ViewUniforms& v = view_;
+        shader->set("uViewProjection", v.viewProjection);
+        glUniformMatrix4fv(shader->location("uLightViewProjection"), 2, GL_FALSE, &v.lightViewProjection[0][0][0]);
+        glUniform1fv(shader->location("uShadowOffset"), 2, v.shadowOffset);
+        glUniform1fv(shader->location("uShadowTexel"), 2, v.shadowTexel);
+        glUniform1fv(shader->location("uShadowBias"), 2, v.shadowBias);
+        shader->set("uSunDirection", v.sunDirection);
+        shader->set("uSunColour", v.sunColour);
+        shader->set("uAmbient", v.ambient);
+        shader->set("uZenith", v.zenith);
+        shader->set("uHorizon", v.horizon);
+        shader->set("uGround", v.ground);
+        shader->set("uCameraPosition", v.eye);
+        shader->set("uFogColour", v.horizon);
+        shader->set("uFogDensity", v.fogDensity);
+        shader->set("uFarFade", v.farFade);
+        glUniform4fv(shader->location("uLampPosition"), kMaxLamps, &v.lampPositions[0][0]);
+        glUniform3fv(shader->location("uLampColour"), kMaxLamps, &v.lampColours[0][0]);
+    }
+    return shader;
+}
+
+Shader* SceneRenderer::useMaterial(const Material* m, const Item& item, bool ownUvs, float lowestUp) {
     auto bind = [](int unit, GLuint texture) {
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, texture);
     };
-    const bool detail = qualityLevel(prepared_.quality).normalMaps;
+    const QualityLevel& quality = qualityLevel(prepared_.quality);
     GLuint albedo = 0, normal = 0;
-    int terrain = 0;
+    unsigned features = 0;
+    Vec4 scale(0), rule(0, 2, 0, 0);
+    float terrainBase = item.base;
     if (m && m->isTerrain()) {
         const TerrainLayers& t = m->terrain;
-        const bool patches = qualityLevel(prepared_.quality).terrainPatches;
-        const std::string* names[4] = {&t.low, patches ? &t.patches : nullptr, &t.steep, &t.high};
-        Vec4 scale(0);
-        Vec4 rule(0, 2, t.highFrom, 0);
+        const std::string* names[4] = {&t.low, quality.terrainPatches ? &t.patches : nullptr, &t.steep, &t.high};
+        GLuint layers[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4; ++i) {
             const Material* layer = names[i] ? library_.find(*names[i]) : nullptr;
-            const GLuint tex = layer ? textures_.get(layer->albedo, TextureCache::Kind::Colour, layer->name) : 0;
-            bind(kLayer0 + i, tex);
-            if (!tex) continue;
-            scale[i] = layer->tiling.x / layer->size;
-            if (i == 1) rule.x = t.patchShare;
-            if (i == 2) rule.y = std::cos(glm::radians(t.steepFrom));
-            if (i == 3) rule.w = t.blend;
+            layers[i] = layer ? textures_.get(layer->albedo, TextureCache::Kind::Colour, layer->name) : 0;
+            if (layers[i]) scale[i] = layer->tiling.x / layer->size;
         }
-        if (scale.x > 0) {
-            terrain = 1;
-            lit_.set("uLayerScale", scale);
-            lit_.set("uTerrainRule", rule);
-            lit_.set("uTerrainBase", item.base);
+        if (layers[0]) {
+            features |= kTerrainBlend;
+            rule.z = t.highFrom;
+            if (const auto base = terrainBases_.find(m); base != terrainBases_.end()) terrainBase = base->second;
+            // A layer only where it can show: rock on a patch of ground with a slope steep enough for
+            // it, snow on one that reaches the height where it starts (its noisy edge included).
+            const float steepCos = std::cos(glm::radians(t.steepFrom));
+            const float top = item.centre.y + std::abs(item.model[1][1]) * item.mesh->bounds().size().y * 0.5f;
+            if (layers[1] && t.patchShare > 0) features |= kPatchLayer, rule.x = t.patchShare;
+            if (layers[2] && lowestUp < steepCos + 0.06f) features |= kSteepLayer, rule.y = steepCos;
+            if (layers[3] && t.blend > 0 && top - terrainBase - t.highFrom > -0.5f * t.blend) features |= kHighLayer, rule.w = t.blend;
+            for (int i = 0; i < 4; ++i) bind(kLayer0 + i, layers[i]);
+            if (features & (kPatchLayer | kHighLayer)) bind(kNoise, terrainNoise());
         }
     } else if (m) {
         albedo = textures_.get(m->albedo, TextureCache::Kind::Colour, m->name);
-        if (detail) normal = textures_.get(m->normal, TextureCache::Kind::Data, m->name);
+        if (quality.normalMaps) normal = textures_.get(m->normal, TextureCache::Kind::Data, m->name);
+        if (albedo) features |= kAlbedoMap;
+        if (normal) features |= kNormalMap;
     }
-    bind(kAlbedo, albedo);
-    bind(kNormal, normal);
-    lit_.set("uTerrain", terrain);
-    lit_.set("uHasAlbedo", albedo ? 1 : 0);
-    lit_.set("uHasNormal", normal ? 1 : 0);
+    if (m && m->reflection > 0) features |= kSkyReflection;
+    Shader* shader = useLit(features);
+    if (!shader) return nullptr;
+    if (albedo) bind(kAlbedo, albedo);
+    if (normal) bind(kNormal, normal);
+    if (features & kTerrainBlend) {
+        shader->set("uLayerScale", scale);
+        shader->set("uTerrainRule", rule);
+        shader->set("uTerrainBase", terrainBase);
+    }
     const Vec2 tiling = m ? m->tiling : Vec2(1);
-    lit_.set("uUvScale", ownUvs || !m ? tiling : tiling / m->size);
-    lit_.set("uMaterialColour", m ? linear(m->colour) : Vec3(1));
-    lit_.set("uSurface", m ? Vec4(m->roughness, m->specular, m->reflection, m->normalStrength) : Vec4(0.8f, 0.2f, 0, 1));
-    lit_.set("uEmissive", m ? linear(m->emissive) : Vec3(0));
+    shader->set("uUvScale", ownUvs || !m ? tiling : tiling / m->size);
+    shader->set("uMaterialColour", m ? linear(m->colour) : Vec3(1));
+    shader->set("uSurface", m ? Vec4(m->roughness, m->specular, m->reflection, m->normalStrength) : Vec4(0.8f, 0.2f, 0, 1));
+    shader->set("uEmissive", m ? linear(m->emissive) : Vec3(0));
+    return shader;
 }
 
-void SceneRenderer::drawItem(const Item& item, Shader& shader) {
+GLuint SceneRenderer::terrainNoise() {
+    if (noiseTexture_) return noiseTexture_;
+    const std::vector<std::uint8_t> texels = TerrainNoise::make();
+    glGenTextures(1, &noiseTexture_);
+    glActiveTexture(GLenum(GL_TEXTURE0 + kNoise));
+    glBindTexture(GL_TEXTURE_2D, noiseTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, TerrainNoise::kSize, TerrainNoise::kSize, 0, GL_RG, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return noiseTexture_;
+}
+
+void SceneRenderer::drawDepth(const Item& item) {
+    const GpuMesh& gpu = meshes_.get(item.object->meshFilter()->mesh);
+    if (gpu.indexCount == 0) return;
+    depth_.set("uModel", item.model);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::drawLit(const Item& item) {
     const std::shared_ptr<Mesh>& mesh = item.object->meshFilter()->mesh;
     const GpuMesh& gpu = meshes_.get(mesh);
     if (gpu.indexCount == 0) return;
-    shader.set("uModel", item.model);
     glBindVertexArray(gpu.vao);
-    if (&shader != &lit_) {
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-        return;
-    }
-    shader.set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-    shader.set("uTint", item.colour);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    // The smallest upward share of a normal in the world, for what a terrain patch needs: the
+    // mesh's own when the object stands upright, else anything (a tilted patch may be steep anywhere).
+    const bool upright = std::abs(item.model[0][1]) < 1e-4f && std::abs(item.model[2][1]) < 1e-4f && item.model[1][1] > 0;
+    const float lowestUp = upright ? gpu.lowestUp : -1.0f;
     auto run = [&](std::uint32_t first, std::uint32_t count, const Material* m) {
         first = std::min(first, std::uint32_t(gpu.indexCount)) / 3 * 3;
         count = std::min(count, std::uint32_t(gpu.indexCount) - first) / 3 * 3;
         if (count == 0) return;
-        useMaterial(m, item, gpu.ownUvs);
+        Shader* shader = useMaterial(m, item, gpu.ownUvs, lowestUp);
+        if (!shader) return;
+        shader->set("uModel", item.model);
+        shader->set("uNormalMatrix", normalMatrix);
+        shader->set("uTint", item.colour);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
     };
@@ -599,7 +768,7 @@ SceneRenderer::ShadowSource SceneRenderer::shadowSourceFor(const View& view, con
     ShadowSource src;
     const float radius = cascadeRadius(cascade);
     const Vec3 focus = cascadeFocus(view, cascade);
-    src.lightViewProjection = shadowMaps_[std::size_t(cascade)]->viewProjectionFor(sunDir, focus, radius);
+    src.lightViewProjection = shadowMap_->viewProjectionFor(sunDir, focus, radius);
     src.eye = view.eye;
     src.layerCullDistances = view.layerCullDistances;
     const float ceiling = std::min(view.eye.y, focus.y) + kShadowCasterCeiling;
@@ -615,16 +784,15 @@ SceneRenderer::ShadowSource SceneRenderer::shadowSourceFor(const View& view, con
     return src;
 }
 
-void SceneRenderer::drawShadows(const ShadowSource& source, ShadowMap& map) {
-    map.setViewProjection(source.lightViewProjection);
-    map.begin();
+void SceneRenderer::drawShadows(const ShadowSource& source, int cascade) {
+    shadowMap_->begin(cascade);
     depth_.use();
     depth_.set("uLightViewProjection", source.lightViewProjection);
     // Slope-scaled: a surface steep to the sun moves back more.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 2.0f);
     glDisable(GL_CULL_FACE);  // thin and open shapes (planes, gates) cast shadows too
-    for (const Item& item : source.casters) drawItem(item, depth_);
+    for (const Item& item : source.casters) drawDepth(item);
     stats_.shadowCasters += int(source.casters.size());
     stats_.shadowMapDrawn = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -760,17 +928,18 @@ bool SceneRenderer::drawFrame(GLuint target) {
 
     // The shadow maps the preset asks for (made again when it changes).
     const QualityLevel& quality = qualityLevel(f.quality);
-    if (cascades_ != quality.shadowCascades || !shadowMaps_[0] || shadowMaps_[0]->resolution() != quality.shadowMapSize) {
-        cascades_ = quality.shadowCascades;
-        for (int c = 0; c < 2; ++c) {
-            shadowMaps_[std::size_t(c)].reset();
-            shadowMapValid_[std::size_t(c)] = false;
-            if (c >= cascades_) continue;
-            auto map = std::make_unique<ShadowMap>(quality.shadowMapSize);
-            if (map->ok()) shadowMaps_[std::size_t(c)] = std::move(map);
+    const int cascadesAsked = std::clamp(quality.shadowCascades, 0, 2);
+    if (!shadowMap_ || shadowMap_->squares() != cascadesAsked || shadowMap_->resolution() != quality.shadowMapSize) {
+        shadowMap_.reset();
+        shadowMapValid_ = {};
+        cascades_ = 0;
+        if (cascadesAsked > 0) {
+            auto map = std::make_unique<ShadowMap>(quality.shadowMapSize, cascadesAsked);
+            if (map->ok()) {
+                shadowMap_ = std::move(map);
+                cascades_ = cascadesAsked;
+            }
         }
-        if (!shadowMaps_[0]) cascades_ = 0;
-        else if (!shadowMaps_[1]) cascades_ = 1;
     }
 
     const Vec3 sunDir = f.sun.direction;
@@ -796,7 +965,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
                 ShadowSource source = shadowSourceFor(cam, sunDir, c);
                 if (shadowMapValid_[i] && source.sameAs(shadowDrawnFrom_[i])) continue;
                 if (!shadowMapValid_[i] || still_ || frames_ % kShadowRedrawInterval == 0) {
-                    drawShadows(source, *shadowMaps_[i]);
+                    drawShadows(source, c);
                     shadowDrawnFrom_[i] = std::move(source);
                     shadowMapValid_[i] = true;
                 } else {
@@ -816,46 +985,40 @@ bool SceneRenderer::drawFrame(GLuint target) {
         }
 
         const Vec3 sunColour = linear(Vec3(f.sun.colour)) * f.sun.intensity;
-        lit_.use();
-        lit_.set("uViewProjection", viewProj);
-        Mat4 lightViewProjection[2] = {Mat4(1), Mat4(1)};
-        float offset[2] = {0, 0}, texel[2] = {0, 0}, bias[2] = {0, 0};
+        // This view's uniforms, given to each surface program as it is first used in the view.
+        ViewUniforms& v = view_;
+        v = ViewUniforms{};
+        ++viewSerial_;
+        litInUse_ = nullptr;
+        v.viewProjection = viewProj;
         for (int c = 0; c < shadowCascades; ++c) {
             const std::size_t i = std::size_t(c);
-            lightViewProjection[i] = shadowDrawnFrom_[i].lightViewProjection;
-            const float size = float(shadowMaps_[i]->resolution());
+            v.lightViewProjection[i] = shadowDrawnFrom_[i].lightViewProjection;
+            const float size = float(shadowMap_->resolution());
             const float metresPerTexel = 2 * cascadeRadius(c) / size;
-            texel[i] = 1 / size;
-            offset[i] = metresPerTexel * 1.2f;
+            v.shadowTexel[i] = 1 / size;
+            v.shadowOffset[i] = metresPerTexel * 1.2f;
             // Half a texel's depth, in the map's depth units (it spans 8 radii).
-            bias[i] = metresPerTexel * 0.5f / (8 * cascadeRadius(c));
-            glActiveTexture(GLenum(GL_TEXTURE0 + kShadow0 + c));
-            glBindTexture(GL_TEXTURE_2D, shadowMaps_[i]->texture());
+            v.shadowBias[i] = metresPerTexel * 0.5f / (8 * cascadeRadius(c));
         }
-        glUniformMatrix4fv(lit_.location("uLightViewProjection"), 2, GL_FALSE, &lightViewProjection[0][0][0]);
-        glUniform1fv(lit_.location("uShadowOffset"), 2, offset);
-        glUniform1fv(lit_.location("uShadowTexel"), 2, texel);
-        glUniform1fv(lit_.location("uShadowBias"), 2, bias);
-        lit_.set("uCascades", shadowCascades);
-        lit_.set("uSunDirection", sunDir);
-        lit_.set("uSunColour", sunColour);
-        lit_.set("uAmbient", f.sun.ambient * 2.2f);
-        lit_.set("uZenith", sky.zenith);
-        lit_.set("uHorizon", sky.horizon);
-        lit_.set("uGround", sky.ground);
-        lit_.set("uCameraPosition", eye);
-        lit_.set("uFogColour", sky.horizon);
-        lit_.set("uFogDensity", sky.fogDensity);
-        lit_.set("uFarFade", Vec2(farClip * 0.7f, farClip * 0.98f));
-        Vec4 lampPositions[kMaxLamps]{};
-        Vec3 lampColours[kMaxLamps]{};
+        if (shadowCascades > 0) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + kShadow));
+            glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
+        }
+        v.sunDirection = sunDir;
+        v.sunColour = sunColour;
+        v.ambient = f.sun.ambient * 2.2f;
+        v.zenith = sky.zenith;
+        v.horizon = sky.horizon;
+        v.ground = sky.ground;
+        v.eye = eye;
+        v.fogDensity = sky.fogDensity;
+        v.farFade = Vec2(farClip * 0.7f, farClip * 0.98f);
         for (std::size_t i = 0; i < f.lamps.size(); ++i) {
-            lampPositions[i] = Vec4(f.lamps[i].position, f.lamps[i].range);
-            lampColours[i] = f.lamps[i].colour;
+            v.lampPositions[i] = Vec4(f.lamps[i].position, f.lamps[i].range);
+            v.lampColours[i] = f.lamps[i].colour;
         }
-        lit_.set("uLamps", int(f.lamps.size()));
-        glUniform4fv(lit_.location("uLampPosition"), kMaxLamps, &lampPositions[0][0]);
-        glUniform3fv(lit_.location("uLampColour"), kMaxLamps, &lampColours[0][0]);
+        viewFeatures_ = (unsigned(shadowCascades) << kCascadeShift) | (unsigned(f.lamps.size()) << kLampShift);
 
         const Frustum frustum(viewProj);
         std::vector<const Item*> visible, transparent;
@@ -866,9 +1029,13 @@ bool SceneRenderer::drawFrame(GLuint target) {
             }
             (item.transparent ? transparent : visible).push_back(&item);
         }
+        // Near to far: what a nearer surface hides fails the depth test before it is shaded.
+        std::sort(visible.begin(), visible.end(), [&](const Item* a, const Item* b) {
+            return glm::distance(eye, a->centre) < glm::distance(eye, b->centre);
+        });
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        for (const Item* item : visible) drawItem(*item, lit_);
+        for (const Item* item : visible) drawLit(*item);
 
         if (ci == 0) {
             // The sky behind what was drawn: only the pixels still at the far plane are shaded.
@@ -891,7 +1058,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glDepthMask(GL_TRUE);
             glEnable(GL_CULL_FACE);
-            lit_.use();
+            litInUse_ = nullptr;
         }
 
         // See-through objects last, far to near, without writing depth.
@@ -901,7 +1068,7 @@ bool SceneRenderer::drawFrame(GLuint target) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Item* item : transparent) drawItem(*item, lit_);
+        for (const Item* item : transparent) drawLit(*item);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         stats_.drawn += int(visible.size() + transparent.size());

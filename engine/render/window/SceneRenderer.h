@@ -27,12 +27,14 @@
 // into a kept picture and copied to the screen, so that while it stays still a frame that only
 // changes the interface (a hover, a toast) copies it instead of drawing it again.
 //
-// Per camera, the order of the passes: opaque meshes, then the sky where they left the far plane
+// Per camera, the order of the passes: opaque meshes near to far, then the sky where they left the far plane
 // bare, then see-through meshes far to near, then the particles and ground marks (EffectsRenderer). The sun's shadow map is drawn again only when what
 // casts into it moved (or the square it covers did), and at most every other frame while it moves.
 //
 // Shaders are compiled the first time they are needed (a first frame that shows no scene compiles
-// none of them); compileShaders() compiles them ahead, after the first frame.
+// none of them); compileShaders() compiles them ahead, after the first frame. A surface is drawn by a
+// program compiled with only what it uses (its textures, terrain layers, sky reflection, the view's
+// shadow cascades and lamps): the software renderer shades both sides of every branch.
 #include <array>
 #include <filesystem>
 #include <map>
@@ -182,25 +184,72 @@ private:
     bool drawFrame(GLuint target);  // false when its shadows are those of an earlier frame
     // The casters the camera keeps (a layer culled away casts no shadow either) in a cascade's square.
     ShadowSource shadowSourceFor(const View& view, const Vec3& sunDir, int cascade) const;
-    void drawShadows(const ShadowSource& source, ShadowMap& map);
+    void drawShadows(const ShadowSource& source, int cascade);  // into that cascade's square
     // The square cascade `c` covers: its centre ahead of the eye and its half size in metres.
     float cascadeRadius(int c) const;
     Vec3 cascadeFocus(const View& view, int c) const;
     const Material* materialNamed(const std::string& name, const SceneObject* object);
-    // Binds a material's textures and sets its uniforms (null: the plain colour).
-    void useMaterial(const Material* material, const Item& item, bool ownUvs);
+    // Binds a material's textures, makes the surface program it needs current and sets the
+    // material's uniforms; null when that program could not be compiled. `lowestUp`: the smallest
+    // upward share of the mesh's normals in the world (-1 when not known).
+    Shader* useMaterial(const Material* material, const Item& item, bool ownUvs, float lowestUp);
+    // Surface programs, compiled with only the features a surface uses: the software renderer
+    // runs both sides of every branch for every pixel (a branch is a mask, not a jump), so an
+    // all-in-one program would make a plain wall pay for terrain blending, normal maps and lamps.
+    enum LitFeature : unsigned {
+        kTerrainBlend = 1u << 0,
+        kPatchLayer = 1u << 1,
+        kSteepLayer = 1u << 2,
+        kHighLayer = 1u << 3,
+        kAlbedoMap = 1u << 4,
+        kNormalMap = 1u << 5,
+        kSkyReflection = 1u << 6,
+        kCascadeShift = 8,  // two bits: the shadow cascades sampled (0 to 2)
+        kLampShift = 10,    // three bits: the lamps added (0 to kMaxLamps)
+    };
+    static std::string litDefines(unsigned features);
+    Shader* litProgram(unsigned features);  // compiled the first time it is asked for; null if it failed
+    // The program for a surface's features and this view's shadows and lamps, made current with
+    // the view's uniforms set.
+    Shader* useLit(unsigned features);
+    void drawLit(const Item& item);
+    GLuint terrainNoise();  // the terrain layers' pattern (engine/render/TerrainNoise.h), made once
+    void drawDepth(const Item& item);
     bool multisampled(int width, int height, int samples);  // the multisampled picture, made for this
     void releaseMultisampled();
     static bool culledByLayer(const Item& item, const Vec3& eye, const std::array<float, 32>& cullDistances);
-    void drawItem(const Item& item, Shader& shader);
     bool keepPicture(int width, int height);  // the kept picture's framebuffer, made for this size
     void releaseKept();
 
     Log* log_ = nullptr;
-    Shader lit_, depth_, sky_;
+    Shader depth_, sky_;
+    struct LitProgram {
+        std::unique_ptr<Shader> shader;  // null: not compiled (yet, or it failed)
+        bool tried = false;
+        std::uint64_t viewApplied = 0;  // the view whose uniforms it holds
+    };
+    std::map<unsigned, LitProgram> litPrograms_;
+    Shader* litInUse_ = nullptr;
+    // What every surface program of a view is given.
+    struct ViewUniforms {
+        Mat4 viewProjection{1};
+        Mat4 lightViewProjection[2] = {Mat4(1), Mat4(1)};
+        float shadowOffset[2] = {0, 0}, shadowTexel[2] = {0, 0}, shadowBias[2] = {0, 0};
+        Vec3 sunDirection{0}, sunColour{0};
+        float ambient = 0;
+        Vec3 zenith{0}, horizon{0}, ground{0}, eye{0};
+        float fogDensity = 0;
+        Vec2 farFade{0};
+        Vec4 lampPositions[kMaxLamps]{};
+        Vec3 lampColours[kMaxLamps]{};
+    };
+    ViewUniforms view_;
+    std::uint64_t viewSerial_ = 0;
+    unsigned viewFeatures_ = 0;  // the view's shadow cascades and lamps, in LitFeature bits
+    std::map<const Material*, float> terrainBases_;  // each terrain material's lowest point this frame
     bool shadersReady_ = false;
     bool shadersFailed_ = false;
-    std::array<std::unique_ptr<ShadowMap>, 2> shadowMaps_;
+    std::unique_ptr<ShadowMap> shadowMap_;  // every cascade's square
     int cascades_ = 1;
     MaterialLibrary library_;
     TextureCache textures_;
@@ -214,6 +263,7 @@ private:
     MeshCache meshes_;
     EffectsRenderer effects_;
     GLuint emptyVao_ = 0;
+    GLuint noiseTexture_ = 0;
     Frame prepared_, previous_, shown_, kept_;
     bool still_ = false;  // prepared_ is what the frame before gathered
     bool shownValid_ = false, shownExact_ = false, keptValid_ = false;

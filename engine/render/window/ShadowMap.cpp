@@ -5,10 +5,10 @@
 
 namespace sd::gl {
 
-ShadowMap::ShadowMap(int resolution) : resolution_(resolution) {
+ShadowMap::ShadowMap(int resolution, int squares) : resolution_(resolution), squares_(squares < 1 ? 1 : squares) {
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_, resolution_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution_ * squares_, resolution_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -48,10 +48,13 @@ Mat4 ShadowMap::viewProjectionFor(const Vec3& sunDirection, const Vec3& focus, f
     return proj * view;
 }
 
-void ShadowMap::begin() {
+void ShadowMap::begin(int square) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, resolution_, resolution_);
+    glViewport(square * resolution_, 0, resolution_, resolution_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(square * resolution_, 0, resolution_, resolution_);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void ShadowMap::end(int viewportWidth, int viewportHeight) {

@@ -1,6 +1,8 @@
 #pragma once
 // The sun's shadow map: a depth texture rendered from the sun over a square of the world around
-// the point the camera looks at.
+// the point the camera looks at; with cascades, one square of the world each, side by side in one
+// texture (square c at x from c/squares to (c+1)/squares), so a pixel looks up one texture whichever
+// cascade it falls in.
 #include <epoxy/gl.h>
 
 #include "engine/core/Math.h"
@@ -9,13 +11,14 @@ namespace sd::gl {
 
 class ShadowMap {
 public:
-    explicit ShadowMap(int resolution = 1024);
+    explicit ShadowMap(int resolution = 1024, int squares = 1);
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
     bool ok() const { return fbo_ != 0; }
-    int resolution() const { return resolution_; }
+    int resolution() const { return resolution_; }  // texels along a square's side
+    int squares() const { return squares_; }
     GLuint texture() const { return depth_; }
 
     // Aims the map: `sunDirection` is the way the light travels, `focus` the centre of the covered
@@ -29,11 +32,12 @@ public:
     void setViewProjection(const Mat4& m) { viewProjection_ = m; }
     const Mat4& lightViewProjection() const { return viewProjection_; }
 
-    void begin();  // binds the framebuffer and clears the depth
+    void begin(int square = 0);  // binds the framebuffer and clears that square's depth
     void end(int viewportWidth, int viewportHeight);
 
 private:
     int resolution_;
+    int squares_;
     GLuint fbo_ = 0, depth_ = 0;
     Mat4 viewProjection_{1};
 };
