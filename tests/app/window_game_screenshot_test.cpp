@@ -1,11 +1,13 @@
 // Screenshots of the real game, driven by its script runner in the off-screen window: the splash,
-// the main menu, the garage, a level while driving, free roam and, once the scene exists, the results
-// screen. Each must show a picture and differ from the others, and where a shot shows the sky, the
-// ground or the car, each covers the part of the picture it should (a coarse check of colour kinds
-// over a few regions, not a pixel match). The images stay in the build directory.
+// the main menu, the garage, a level while driving, the celebration after its finish, free roam and,
+// once the scene exists, the results screen. Each must show a picture and differ from the others, and
+// where a shot shows the sky, the ground or the car, each covers the part of the picture it should (a
+// coarse check of colour kinds over a few regions, not a pixel match). The images stay in the build
+// directory.
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,12 +33,21 @@ struct Region {
     double least;
 };
 
+// A region strewn with paper of many colours: bright, saturated pixels of at least `families` of the
+// six hue families (red, yellow, green, cyan, blue, magenta), each family over `least` of the region.
+struct Strewn {
+    float left, top, right, bottom;
+    int families;
+    double least;
+};
+
 struct Shot {
     const char* name;
     const char* needsScene;  // the scene file the shot shows (skipped until it exists)
     const char* script;
     float after;             // seconds of game real time at which the picture is taken
     std::vector<Region> regions = {};
+    std::vector<Strewn> strewn = {};
 };
 
 // Scripts run at the runner's fixed frame time, so `after` names an exact moment of each.
@@ -74,6 +85,19 @@ const Shot kShots[] = {
       {Kind::Road, 0.2f, 0.45f, 0.35f, 0.68f, 0.6},
       {Kind::Road, 0.65f, 0.45f, 0.8f, 0.68f, 0.6},
       {Kind::Red, 0.45f, 0.55f, 0.55f, 0.68f, 0.3}}},
+    // The same drive on to the finish, crossed 50.3 s into the script. Five seconds later the camera
+    // has circled to the red car's side, the confetti lies on the grass round it and a firework bursts
+    // over the gate; the level ends two seconds after. The script's last lines check that it was won.
+    {"game-level-finish", "GamePlay",
+     "set Vehicle int 1\nset Level int 1\nadvance 4\nload GamePlay\nadvance 1\ncall HudCameraScript.OnclickInfo\n"
+     "autopilot on\nadvance 50.4\nexpect active WinEffect\nexpect active FinishFlag\n",
+     55.3f,
+     {{Kind::Sky, 0.45f, 0.11f, 0.7f, 0.3f, 0.8},  // over the gate, between the plates
+      {Kind::Grass, 0.02f, 0.62f, 0.3f, 0.95f, 0.8},
+      {Kind::Grass, 0.7f, 0.62f, 0.98f, 0.95f, 0.8},
+      {Kind::Red, 0.42f, 0.64f, 0.58f, 0.72f, 0.35}},
+     // Round the car, under the finish banner and above the speedometer.
+     {{0.25f, 0.58f, 0.75f, 0.82f, 5, 0.001}}},
     // The yellow coupe from the chase camera on the park's grass.
     {"game-free-roam", "FreeMode", "advance 4\nset Vehicle int 2\nload FreeMode\nadvance 3\n", 6.5f,
      {{Kind::Grass, 0.05f, 0.45f, 0.3f, 0.7f, 0.8}, {Kind::Yellow, 0.46f, 0.45f, 0.54f, 0.58f, 0.4}}},
@@ -133,6 +157,27 @@ double kindShare(const Picture& p, const Region& at) {
     return n ? double(of) / double(n) : 0;
 }
 
+// How many of the six hue families (red, yellow, green, cyan, blue, magenta) have bright, saturated
+// pixels over `least` of the region.
+int hueFamilies(const Picture& p, const Strewn& at) {
+    const int x0 = int(at.left * float(p.width)), x1 = int(at.right * float(p.width));
+    const int y0 = int(at.top * float(p.height)), y1 = int(at.bottom * float(p.height));
+    std::size_t of[6] = {};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &p.rgb[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3];
+            const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+            if (hi < 140 || hi - lo < hi * 6 / 10) continue;  // dull, dark or grey
+            // The hue in degrees, each family the 60 degrees round its own colour.
+            const int r = c[0], g = c[1], b = c[2], span = hi - lo;
+            double hue = hi == r ? 60.0 * (g - b) / span : hi == g ? 120 + 60.0 * (b - r) / span : 240 + 60.0 * (r - g) / span;
+            hue = std::fmod(hue + 390, 360);
+            ++of[std::min(int(hue / 60), 5)];
+        }
+    const double n = double(x1 - x0) * double(y1 - y0);
+    return int(std::count_if(std::begin(of), std::end(of), [&](std::size_t k) { return n > 0 && double(k) / n > at.least; }));
+}
+
 double differingShare(const Picture& a, const Picture& b) {
     if (a.rgb.size() != b.rgb.size()) return 1;
     std::size_t differ = 0;
@@ -187,6 +232,9 @@ TEST(WindowGameScreenshots, EachScreenShowsItsOwnPicture) {
         for (const Region& r : shot.regions)
             EXPECT_GE(kindShare(p, r), r.least) << shot.name << ": region " << r.left << "," << r.top << " - " << r.right << ","
                                                 << r.bottom << " is not mostly of colour kind " << int(r.kind);
+        for (const Strewn& s : shot.strewn)
+            EXPECT_GE(hueFamilies(p, s), s.families) << shot.name << ": region " << s.left << "," << s.top << " - " << s.right
+                                                     << "," << s.bottom << " is not strewn with many colours";
         pictures.emplace_back(shot.name, std::move(p));
     }
     ASSERT_GE(pictures.size(), 2u) << "the game's scenes are missing";

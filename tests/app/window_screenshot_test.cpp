@@ -363,18 +363,37 @@ TEST_F(WindowScreenshotTest, AntiAliasingSmoothsEdgesOnlyAndCanBeTurnedOff) {
     EXPECT_GT(distinctColours(on), distinctColours(off));
 }
 
+namespace {
+
+// The night city's mood: a dark blue sky with stars, thin clouds, and a pale moon for the sun.
+void makeNight(sd::Engine& e) {
+    sd::Sky& sky = *e.findByName("Sky")->sky();
+    sky.zenith = {0.04f, 0.05f, 0.12f, 1};
+    sky.horizon = {0.16f, 0.14f, 0.22f, 1};
+    sky.fogDensity = 0.002f;
+    sky.clouds = 0.2f;
+    sky.night = true;
+    sd::Light& moon = *e.findByName("Sun")->light();
+    moon.colour = {0.55f, 0.6f, 0.8f, 1};
+    moon.intensity = 0.45f;
+    moon.ambient = 0.3f;
+}
+
+}  // namespace
+
 TEST_F(WindowScreenshotTest, AtNightALampLightsTheGroundAroundIt) {
     auto night = [](bool lamp) {
         return [lamp](sd::Engine& e, int) {
             setMaterial(e, "Slab", "");
-            e.findByName("Sky")->sky()->night = true;
-            e.findByName("Sun")->light()->intensity = 0.15f;
-            e.findByName("Sun")->light()->ambient = 0.1f;
+            makeNight(e);
             e.findByName("Lamp")->setActive(lamp);
         };
     };
     SHOOT_OR_SKIP(dark, "window_look.json", "look-night", night(false));
     SHOOT_OR_SKIP(lit, "window_look.json", "look-night-lamp", night(true));
+    // The sky over the horizon is the night's, not a day's.
+    constexpr Patch kSky{0.0f, 0.0f, 1.0f, 0.02f};
+    EXPECT_LT(mean(brightness(dark, kSky)), 60);
     EXPECT_GT(mean(brightness(lit, kLitGround)), mean(brightness(dark, kLitGround)) + 20);
     // Beyond its reach the night is as dark as without it.
     constexpr Patch kFar{0.0f, 0.08f, 0.1f, 0.14f};
