@@ -3,17 +3,21 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include "engine/platform/window/FramesInFlight.h"
+
 namespace sd {
 
 struct BareWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int frames = 0;
+    FramesInFlight inFlight;  // as the game's window keeps them
 };
 
 BareWindow::BareWindow() : impl_(std::make_unique<Impl>()) {}
 
 BareWindow::~BareWindow() {
+    if (impl_->context) impl_->inFlight.release();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -40,6 +44,7 @@ void BareWindow::frame() {
     glClearColor(0.1f, 0.2f, float(impl_->frames++ % 2) * 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(impl_->window);
+    impl_->inFlight.afterSwap();
 }
 
 }  // namespace sd

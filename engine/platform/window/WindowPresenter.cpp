@@ -118,8 +118,7 @@ WindowPresenter::~WindowPresenter() {
         std::fprintf(stderr, "%s: %s\n", engine_.options().app.name.c_str(), line.c_str());
     }
     // GL objects go before their context, the context before the window.
-    for (GLsync& fence : inFlight_)
-        if (fence) glDeleteSync(fence);
+    inFlight_.release();
     inspector_.reset();
     ui_.reset();
     scene_.reset();
@@ -432,7 +431,10 @@ void WindowPresenter::present(Engine& engine) {
     }
     lastDrawSeconds_ = seconds(SDL_GetPerformanceCounter() - start);
     SDL_GL_SwapWindow(window_);
-    keepFramesInFlight();
+    {
+        const DriverAllocations driver;  // a fence is the driver's own object
+        inFlight_.afterSwap();
+    }
     firstPicture.reset();
     ++framesDrawn_;
     redrawNext_ = false;
@@ -450,21 +452,6 @@ void WindowPresenter::present(Engine& engine) {
     }
     pace(true);
     warmUp(engine);
-}
-
-// A swap need not wait for the picture to be drawn, and where it does not wait for the display
-// either (vsync off, an off-screen driver) the game could hand the driver frame after frame while it
-// is still drawing older ones: a software renderer then holds every one of them (hundreds of
-// megabytes) and what the player sees lags ever further behind the controls. A frame waits until
-// the one before the last is drawn, so the drawing of one frame still overlaps the next one's game.
-void WindowPresenter::keepFramesInFlight() {
-    const DriverAllocations driver;  // a fence is the driver's own object
-    GLsync& oldest = inFlight_[framesDrawn_ % inFlight_.size()];
-    if (oldest) {
-        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
-        glDeleteSync(oldest);
-    }
-    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 // Where the swap does not wait for the display (no vsync available, an off-screen driver), or no

@@ -8,13 +8,12 @@
 // follows the platform's display mode (engine/platform/Platform.h) as it changes, reports where it
 // is and how large, and tells the platform when it loses and gets back the keyboard focus.
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
-#include <array>
 #include <memory>
 #include <string>
 
 #include "engine/platform/Presenter.h"
+#include "engine/platform/window/FramesInFlight.h"
 
 namespace sd {
 
@@ -63,7 +62,6 @@ private:
     void takeScreenshot(Engine& engine);
     void warmUp(Engine& engine);
     void pace(bool drew);
-    void keepFramesInFlight();  // after a swap: at most two frames handed to the driver and not drawn
 
     Engine& engine_;
     WindowOptions options_;
@@ -80,7 +78,7 @@ private:
     double lastDrawSeconds_ = 0;
     double refreshSeconds_ = 1.0 / 60;
     std::uint64_t framesDrawn_ = 0;
-    std::array<GLsync, 2> inFlight_{};  // fences after the last frames swapped
+    FramesInFlight inFlight_;
     int stillFrames_ = 0;
     bool redrawNext_ = true;  // the picture on screen may be gone (first frame, resize, exposure)
     bool lastCovered_ = false;
