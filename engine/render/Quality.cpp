@@ -6,9 +6,9 @@ namespace sd {
 
 const QualityLevel& qualityLevel(QualityPreset preset) {
     static const QualityLevel kLevels[] = {
-        {QualityPreset::Low, 1024, 1, 0.6f, 0.2f, 0, false, false},
-        {QualityPreset::Medium, 1024, 2, 0.8f, 0.5f, 4, true, true},
-        {QualityPreset::High, 2048, 2, 1.0f, 1.0f, 8, true, true},
+        {QualityPreset::Low, 1024, 1, 0.6f, 0.2f, 0, false, false, false},
+        {QualityPreset::Medium, 1024, 2, 0.8f, 0.5f, 4, true, true, false},
+        {QualityPreset::High, 2048, 2, 1.0f, 1.0f, 8, true, true, true},
     };
     return kLevels[std::clamp(int(preset), 0, 2)];
 }

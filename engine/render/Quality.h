@@ -4,8 +4,11 @@
 //
 //            shadow map   cascades   draw distance   particles   anti-aliasing (most)   detail
 //   low        1024          1           0.6           20 %         off                 plain terrain, no normal maps
-//   medium     1024          2           0.8           50 %         4x
-//   high       2048          2           1.0          100 %         8x
+//   medium     1024          2           0.8           50 %         4x                  one filtered shadow look
+//   high       2048          2           1.0          100 %         8x                  four filtered shadow looks
+//
+// A shadow is looked up once (the map's own filtering over four texels) or four times round the
+// point, which blurs its edge over two texels more: worth it on the larger map.
 //
 // "auto" picks by the number of pixels drawn: high up to about 800 x 600, medium up to about
 // 1920 x 1080, low beyond, so the frame rate holds on a software renderer. Draw distance scales the
@@ -29,6 +32,7 @@ struct QualityLevel {
     int maxSamples;      // anti-aliasing samples at most
     bool normalMaps;
     bool terrainPatches;  // a terrain's patch layer (one texture fewer without)
+    bool softShadows;     // four shadow looks a pixel (else one)
 };
 
 const QualityLevel& qualityLevel(QualityPreset preset);

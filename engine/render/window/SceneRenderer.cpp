@@ -125,15 +125,19 @@ out vec4 fragColour;
 
 const char* kLitFragmentBody = R"(
 
-// Four filtered looks round the point in cascade `square`'s part of the map.
+// Four filtered looks round the point in cascade `square`'s part of the map (SOFT_SHADOWS), or one.
 float cascadeLight(vec3 p, float square, float texel, float bias) {
     vec2 at = vec2((p.x + square) / float(CASCADES), p.y);
+#ifdef SOFT_SHADOWS
     vec2 step = vec2(0.9 * texel / float(CASCADES), 0.9 * texel);
     float lit = 0.0;
     for (int x = -1; x <= 1; x += 2)
         for (int y = -1; y <= 1; y += 2)
             lit += texture(uShadowMap, vec3(at + vec2(x, y) * step, p.z - bias));
     return lit * 0.25;
+#else
+    return texture(uShadowMap, vec3(at, p.z - bias));
+#endif
 }
 
 float sunVisibility(float facing) {
@@ -396,7 +400,7 @@ bool SceneRenderer::compileShaders(std::string& error) {
     if (!sky_.build(kSkyVertex, skyFragment.c_str(), error)) return false;
     // The surface programs are compiled as surfaces come to need them; the one with every feature
     // is compiled now, so a fault in the shared source shows at once.
-    const unsigned everything = kTerrainBlend | kPatchLayer | kSteepLayer | kHighLayer | kNormalMap | kSkyReflection |
+    const unsigned everything = kTerrainBlend | kPatchLayer | kSteepLayer | kHighLayer | kNormalMap | kSkyReflection | kSoftShadows |
                                 (2u << kCascadeShift) | (unsigned(kMaxLamps) << kLampShift);
     if (!litProgram(everything)) {
         error = "the surface shader did not compile";
@@ -556,6 +560,7 @@ std::string SceneRenderer::litDefines(unsigned features) {
     if (features & kAlbedoMap) d += "#define ALBEDO_MAP\n";
     if (features & kNormalMap) d += "#define NORMAL_MAP\n";
     if (features & kSkyReflection) d += "#define SKY_REFLECTION\n";
+    if (features & kSoftShadows) d += "#define SOFT_SHADOWS\n";
     d += "#define CASCADES " + std::to_string((features >> kCascadeShift) & 3u) + "\n";
     d += "#define LAMPS " + std::to_string((features >> kLampShift) & 7u) + "\n";
     return d;
@@ -1018,7 +1023,8 @@ bool SceneRenderer::drawFrame(GLuint target) {
             v.lampPositions[i] = Vec4(f.lamps[i].position, f.lamps[i].range);
             v.lampColours[i] = f.lamps[i].colour;
         }
-        viewFeatures_ = (unsigned(shadowCascades) << kCascadeShift) | (unsigned(f.lamps.size()) << kLampShift);
+        viewFeatures_ = (unsigned(shadowCascades) << kCascadeShift) | (unsigned(f.lamps.size()) << kLampShift) |
+                        (shadowCascades > 0 && quality.softShadows ? unsigned(kSoftShadows) : 0u);
 
         const Frustum frustum(viewProj);
         std::vector<const Item*> visible, transparent;

@@ -204,6 +204,7 @@ private:
         kAlbedoMap = 1u << 4,
         kNormalMap = 1u << 5,
         kSkyReflection = 1u << 6,
+        kSoftShadows = 1u << 7,  // four shadow looks a pixel, not one (the quality preset's)
         kCascadeShift = 8,  // two bits: the shadow cascades sampled (0 to 2)
         kLampShift = 10,    // three bits: the lamps added (0 to kMaxLamps)
     };
