@@ -38,6 +38,7 @@ void Mesh::recalculateNormals() {
 }
 
 Mesh& MeshFilter::makeUnique() {
+    farMesh.reset();  // an edited mesh has no coarser copy
     if (!mesh)
         mesh = std::make_shared<Mesh>();
     else if (mesh.use_count() > 1)

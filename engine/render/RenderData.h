@@ -72,6 +72,11 @@ private:
 
 struct MeshFilter {
     std::shared_ptr<Mesh> mesh;  // shared between copies until a copy edits it (see makeUnique)
+    // A coarser mesh drawn in its place where the first camera is more than `farFrom` metres from
+    // it (none: `mesh` at every distance). Bounds, culling and what the surface's material counts
+    // from stay the fine mesh's.
+    std::shared_ptr<Mesh> farMesh;
+    float farFrom = 0;
     // Gives this filter its own copy of the mesh (done before the dent model edits a body).
     Mesh& makeUnique();
 };

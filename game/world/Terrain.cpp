@@ -19,6 +19,10 @@ SD_REGISTER_BEHAVIOUR(Terrain);
 
 namespace {
 
+// A part of the ground is drawn coarse from this many parts' widths away, its skirt this deep.
+constexpr float kFarChunks = 1.6f;
+constexpr float kFarSkirt = 2.0f;
+
 float smooth01(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
@@ -245,19 +249,28 @@ void Terrain::buildChunks(const sd::HeightField& f) {
     const auto s = std::uint32_t(seed);
     for (int r0 = 0; r0 < f.rows - 1; r0 += cells)
         for (int c0 = 0; c0 < f.columns - 1; c0 += cells) {
+            auto paint = [&](sd::Mesh& mesh) {
+                for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+                    const Vec3& p = mesh.vertices[i];
+                    const float steep = 1 - mesh.normals[i].y;  // 0 level .. 1 vertical
+                    const float patches = smooth01(0.5f + 0.9f * fractalNoise(p.x * 0.015f, p.z * 0.015f, s + 11, 3, 0.5f));
+                    Colour col = mix(pal.flat, pal.flatAlt, patches);
+                    col = mix(col, pal.slope, smooth01((steep - 0.06f) / 0.12f));
+                    col = mix(col, pal.cliff, smooth01((steep - 0.22f) / 0.15f));
+                    const float grain = 1 + 0.06f * gradientNoise(p.x * 0.25f, p.z * 0.25f, s + 5);
+                    mesh.colours[i] = Colour{col.r * grain, col.g * grain, col.b * grain, 1};
+                }
+            };
             std::shared_ptr<sd::Mesh> mesh = sd::makeHeightFieldMesh(f, c0, r0, c0 + cells, r0 + cells, 8);
-            for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
-                const Vec3& p = mesh->vertices[i];
-                const float steep = 1 - mesh->normals[i].y;  // 0 level .. 1 vertical
-                const float patches = smooth01(0.5f + 0.9f * fractalNoise(p.x * 0.015f, p.z * 0.015f, s + 11, 3, 0.5f));
-                Colour col = mix(pal.flat, pal.flatAlt, patches);
-                col = mix(col, pal.slope, smooth01((steep - 0.06f) / 0.12f));
-                col = mix(col, pal.cliff, smooth01((steep - 0.22f) / 0.15f));
-                const float grain = 1 + 0.06f * gradientNoise(p.x * 0.25f, p.z * 0.25f, s + 5);
-                mesh->colours[i] = Colour{col.r * grain, col.g * grain, col.b * grain, 1};
-            }
+            paint(*mesh);
             sd::SceneObject& chunk = objects().createObject("TerrainChunk", &object());
-            chunk.addMeshFilter().mesh = mesh;
+            sd::MeshFilter& filter = chunk.addMeshFilter();
+            filter.mesh = mesh;
+            // Beyond the neighbouring parts, every other grid line: a quarter of the triangles where a
+            // cell is a few pixels wide, its skirt covering the seam with a finer neighbour.
+            filter.farMesh = sd::makeHeightFieldMesh(f, c0, r0, c0 + cells, r0 + cells, 8, 2, kFarSkirt);
+            paint(*filter.farMesh);
+            filter.farFrom = kFarChunks * float(cells) * f.spacing;
             sd::MeshRenderer& renderer = chunk.addMeshRenderer();
             renderer.colour = Colour{1, 1, 1, 1};
             renderer.material = "terrain_" + style;

@@ -302,6 +302,22 @@ TEST_F(WindowScreenshotTest, ATerrainsHeightBandsCountFromItsLowestPointOnEveryP
     EXPECT_LT(greenShare(both, kLitGround), 0.2) << "the ground beside it is snow too: the same terrain, the same bands";
 }
 
+TEST_F(WindowScreenshotTest, AMeshWithACoarserCopyShowsThatCopyOnlyBeyondItsDistance) {
+    // The post (about 19 m from the camera) with a ball as its far copy.
+    auto post = [](float farFrom) {
+        return [farFrom](sd::Engine& e, int) {
+            sd::MeshFilter& filter = *e.findByName("Post")->meshFilter();
+            filter.farMesh = sd::makeMeshByShape("sphere", sd::Vec3(3, 3, 3));
+            filter.farFrom = farFrom;
+        };
+    };
+    SHOOT_OR_SKIP(plain, "window_look.json", "look-lod-none");
+    SHOOT_OR_SKIP(near, "window_look.json", "look-lod-near", post(40));
+    SHOOT_OR_SKIP(far, "window_look.json", "look-lod-far", post(10));
+    EXPECT_LT(differingShare(near, plain), 0.0005) << "within its distance the post is drawn as it is";
+    EXPECT_GT(differingShare(far, plain), 0.005) << "beyond it, its far copy";
+}
+
 TEST_F(WindowScreenshotTest, SunlitFlatGroundShowsNoSpecklesAndShadowsFallWhereTheyShould) {
     // Ground and slab plain, so any variation over the lit patch is the shadow map's.
     SHOOT_OR_SKIP(shot, "window_look.json", "look-shadows", [](sd::Engine& e, int) { setMaterial(e, "Slab", ""); });

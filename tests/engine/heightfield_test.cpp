@@ -135,4 +135,36 @@ TEST(HeightFieldMesh, IsTheColliderSurfaceSplitIntoPartsThatMeetWithoutSeams) {
     }
 }
 
+TEST(HeightFieldMesh, ACoarseCopyKeepsEveryOtherGridLineAndHangsASkirtFromItsEdges) {
+    auto field = bumpyField();  // 13 x 10 vertices: the last row (9) is odd and must be kept
+    constexpr float kSkirt = 1.5f;
+    const auto coarse = sd::makeHeightFieldMesh(*field, 0, 0, 12, 9, 4, 2, kSkirt);
+    const int columns = 7, rows = 6;  // 0, 2 .. 12 and 0, 2, 4, 6, 8, 9
+    const std::size_t surface = std::size_t(columns * rows);
+    ASSERT_GE(coarse->vertices.size(), surface);
+    ASSERT_EQ(coarse->normals.size(), coarse->vertices.size());
+    ASSERT_EQ(coarse->colours.size(), coarse->vertices.size());
+    // The surface: grid points of the field, its triangles on the field's kept corners.
+    for (std::size_t v = 0; v < surface; ++v) {
+        const Vec3& p = coarse->vertices[v];
+        const int c = int(std::lround(p.x / field->spacing)), r = int(std::lround(p.z / field->spacing));
+        EXPECT_TRUE(c % 2 == 0 && (r % 2 == 0 || r == 9)) << "vertex " << v << " at column " << c << ", row " << r;
+        EXPECT_FLOAT_EQ(p.y, field->vertex(c, r).y);
+    }
+    const std::size_t surfaceIndices = std::size_t(6 * (columns - 1) * (rows - 1));
+    ASSERT_GT(coarse->indices.size(), surfaceIndices);
+    // The skirt: each vertex below it hangs exactly kSkirt under an edge vertex of the surface.
+    const float far = 12 * field->spacing, deep = 9 * field->spacing;
+    for (std::size_t v = surface; v < coarse->vertices.size(); ++v) {
+        const Vec3& p = coarse->vertices[v];
+        const bool onEdge = p.x == 0 || p.z == 0 || std::abs(p.x - far) < 1e-4f || std::abs(p.z - deep) < 1e-4f;
+        EXPECT_TRUE(onEdge) << "skirt vertex " << v << " not under an edge";
+        EXPECT_NEAR(p.y, field->heightAt(p.x, p.z) - kSkirt, 1e-4f) << "skirt vertex " << v;
+    }
+    // Both ways round along all four edges: two triangles each way per edge segment.
+    const std::size_t segments = 2 * (columns - 1) + 2 * (rows - 1);
+    EXPECT_EQ(coarse->indices.size(), surfaceIndices + segments * 12);
+    EXPECT_LT(coarse->indices.size(), sd::makeHeightFieldMesh(*field, 0, 0, 12, 9, 4)->indices.size());
+}
+
 }  // namespace

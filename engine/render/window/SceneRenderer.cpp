@@ -492,6 +492,16 @@ void SceneRenderer::gather(Engine& engine) {
         f.views.push_back({o->id(), t.position() + t.rotation() * c.viewOffset, t.forward(), t.up(), c.fieldOfView,
                            c.nearClip, c.farClip * quality.drawDistance, cull, rgba(c.background)});
     }
+    // A mesh with a coarser copy for the distance is drawn in it where the first camera is far.
+    if (!f.views.empty())
+        for (Item& item : f.items) {
+            const MeshFilter& filter = *item.object->meshFilter();
+            if (!filter.farMesh || filter.farMesh->indices.empty() || glm::distance(f.views[0].eye, item.centre) <= filter.farFrom)
+                continue;
+            item.far = true;
+            item.mesh = filter.farMesh.get();
+            item.meshVersion = filter.farMesh->version();
+        }
     f.effects = EffectsRenderer::gather(engine);
     const Light light = sunObject ? *sunObject->light() : Light{};
     f.sun = {sunObject ? glm::normalize(sunObject->transform().forward()) : kDefaultSun, rgba(light.colour), light.intensity,
@@ -704,8 +714,13 @@ GLuint SceneRenderer::terrainNoise() {
     return noiseTexture_;
 }
 
+const std::shared_ptr<Mesh>& SceneRenderer::drawnMesh(const Item& item) {
+    const MeshFilter& filter = *item.object->meshFilter();
+    return item.far ? filter.farMesh : filter.mesh;
+}
+
 void SceneRenderer::drawDepth(const Item& item) {
-    const GpuMesh& gpu = meshes_.get(item.object->meshFilter()->mesh);
+    const GpuMesh& gpu = meshes_.get(drawnMesh(item));
     if (gpu.indexCount == 0) return;
     depth_.set("uModel", item.model);
     glBindVertexArray(gpu.vao);
@@ -713,7 +728,7 @@ void SceneRenderer::drawDepth(const Item& item) {
 }
 
 void SceneRenderer::drawLit(const Item& item) {
-    const std::shared_ptr<Mesh>& mesh = item.object->meshFilter()->mesh;
+    const std::shared_ptr<Mesh>& mesh = drawnMesh(item);
     const GpuMesh& gpu = meshes_.get(mesh);
     if (gpu.indexCount == 0) return;
     glBindVertexArray(gpu.vao);

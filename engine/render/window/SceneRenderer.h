@@ -121,6 +121,7 @@ private:
         // Its material (the library's, fixed for the run; null: the plain colour). The sub-meshes'
         // materials are the mesh's and change with its version.
         const Material* material;
+        bool far = false;  // drawn in its filter's farMesh (`mesh` is that one then)
         // The same picture of the same object (the object pointer aside).
         bool sameAs(const Item& o) const {
             return id == o.id && mesh == o.mesh && meshVersion == o.meshVersion && model == o.model && colour == o.colour &&
@@ -213,6 +214,7 @@ private:
     // The program for a surface's features and this view's shadows and lamps, made current with
     // the view's uniforms set.
     Shader* useLit(unsigned features);
+    static const std::shared_ptr<Mesh>& drawnMesh(const Item& item);  // the fine mesh or the far one
     void drawLit(const Item& item);
     GLuint terrainNoise();  // the terrain layers' pattern (engine/render/TerrainNoise.h), made once
     void drawDepth(const Item& item);
