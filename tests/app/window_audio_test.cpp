@@ -102,7 +102,10 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         device = sd::MixerAudioDevice::open(fs::path(SD_SOURCE_DIR) / "content", log);
         if (!device) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
-        SDL_PauseAudio(1);  // the sound card stops asking: the test takes the mix itself, block by block
+        // The sound card stops taking the device's mix: the test takes it itself, block by block.
+        // (Pausing SDL's first audio device did not do it: the mixer's device is another one, and
+        // its thread went on taking blocks of the mix between the test's, now and then a sound's start.)
+        Mix_SetPostMix(nullptr, nullptr);
     }
     void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
 
