@@ -40,38 +40,29 @@ private:
     void box(Vec2 min, Vec2 max, const Colour& c, float radius) {
         if (c.a <= 0.0f || !(max.x > min.x && max.y > min.y)) return;
         const Vec2 half = (max - min) * 0.5f;
-        UiDrawItem item;
-        item.object = object_;
-        item.min = min;
-        item.max = max;
-        item.colour = c;
-        item.radius = std::max(0.0f, std::min({radius, half.x, half.y}));
-        out_.push_back(std::move(item));
+        add(UiDrawItem::Kind::Box, min, max, c).radius = std::max(0.0f, std::min({radius, half.x, half.y}));
     }
     void triangle(Vec2 min, Vec2 max, const Colour& c, float angle) {
         if (c.a <= 0.0f || !(max.x > min.x && max.y > min.y)) return;
-        UiDrawItem item;
-        item.kind = UiDrawItem::Kind::Triangle;
-        item.object = object_;
-        item.min = min;
-        item.max = max;
-        item.colour = c;
-        item.angle = angle;
-        out_.push_back(std::move(item));
+        add(UiDrawItem::Kind::Triangle, min, max, c).angle = angle;
     }
     void text(const std::string& s, float px, bool bold, const Colour& c, TextAlign align, Vec2 min, Vec2 max) {
         if (s.empty() || px < 1 || c.a <= 0) return;
-        UiDrawItem item;
-        item.kind = UiDrawItem::Kind::Text;
-        item.object = object_;
-        item.min = min;
-        item.max = max;
-        item.colour = c;
+        UiDrawItem& item = add(UiDrawItem::Kind::Text, min, max, c);
         item.text = s;
         item.pixelSize = px;
         item.bold = bold;
         item.align = align;
-        out_.push_back(std::move(item));
+    }
+    // A new item of the object being drawn, at the end of the list.
+    UiDrawItem& add(UiDrawItem::Kind kind, Vec2 min, Vec2 max, const Colour& c) {
+        UiDrawItem& item = out_.emplace_back();
+        item.kind = kind;
+        item.object = object_;
+        item.min = min;
+        item.max = max;
+        item.colour = c;
+        return item;
     }
     void focusRing(Vec2 min, Vec2 max, float radius, float px) {
         const float width = 3 * px;

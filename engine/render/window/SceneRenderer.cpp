@@ -402,7 +402,7 @@ bool SceneRenderer::compileShaders(std::string& error) {
     // is compiled now, so a fault in the shared source shows at once.
     const unsigned everything = kTerrainBlend | kPatchLayer | kSteepLayer | kHighLayer | kNormalMap | kSkyReflection | kSoftShadows |
                                 (2u << kCascadeShift) | (unsigned(kMaxLamps) << kLampShift);
-    if (!litProgram(everything)) {
+    if (!litProgram(everything).shader) {
         error = "the surface shader did not compile";
         return false;
     }
@@ -576,7 +576,7 @@ std::string SceneRenderer::litDefines(unsigned features) {
     return d;
 }
 
-Shader* SceneRenderer::litProgram(unsigned features) {
+SceneRenderer::LitProgram& SceneRenderer::litProgram(unsigned features) {
     LitProgram& program = litPrograms_[features];
     if (!program.tried) {
         program.tried = true;
@@ -604,18 +604,17 @@ Shader* SceneRenderer::litProgram(unsigned features) {
             log_->error("scene shaders: " + error);  // drawn without that surface; the rest still draws
         }
     }
-    return program.shader.get();
+    return program;
 }
 
 Shader* SceneRenderer::useLit(unsigned features) {
-    features |= viewFeatures_;
-    Shader* shader = litProgram(features);
+    LitProgram& program = litProgram(features | viewFeatures_);
+    Shader* shader = program.shader.get();
     if (!shader) return nullptr;
     if (shader != litInUse_) {
         shader->use();
         litInUse_ = shader;
     }
-    LitProgram& program = litPrograms_[features];
     if (program.viewApplied != viewSerial_) {
         program.viewApplied = viewSerial_;
         const ViewUniforms& v = view_;

@@ -210,7 +210,8 @@ private:
         kLampShift = 10,    // three bits: the lamps added (0 to kMaxLamps)
     };
     static std::string litDefines(unsigned features);
-    Shader* litProgram(unsigned features);  // compiled the first time it is asked for; null if it failed
+    struct LitProgram;
+    LitProgram& litProgram(unsigned features);  // compiled the first time it is asked for (its shader null if that failed)
     // The program for a surface's features and this view's shadows and lamps, made current with
     // the view's uniforms set.
     Shader* useLit(unsigned features);

@@ -57,9 +57,4 @@ void ShadowMap::begin(int square) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void ShadowMap::end(int viewportWidth, int viewportHeight) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewportWidth, viewportHeight);
-}
-
 }  // namespace sd::gl

@@ -21,25 +21,17 @@ public:
     int squares() const { return squares_; }
     GLuint texture() const { return depth_; }
 
-    // Aims the map: `sunDirection` is the way the light travels, `focus` the centre of the covered
-    // square, `radius` its half size in metres. Snapped to whole texels so shadows do not crawl as
+    // The light's view and projection over the square round `focus` (its half size `radius` metres),
+    // `sunDirection` the way the light travels; snapped to whole texels so shadows do not crawl as
     // the camera moves.
-    void aim(const Vec3& sunDirection, const Vec3& focus, float radius) {
-        viewProjection_ = viewProjectionFor(sunDirection, focus, radius);
-    }
-    // The light's view and projection that aim() would set.
     Mat4 viewProjectionFor(const Vec3& sunDirection, const Vec3& focus, float radius) const;
-    void setViewProjection(const Mat4& m) { viewProjection_ = m; }
-    const Mat4& lightViewProjection() const { return viewProjection_; }
 
     void begin(int square = 0);  // binds the framebuffer and clears that square's depth
-    void end(int viewportWidth, int viewportHeight);
 
 private:
     int resolution_;
     int squares_;
     GLuint fbo_ = 0, depth_ = 0;
-    Mat4 viewProjection_{1};
 };
 
 }  // namespace sd::gl
